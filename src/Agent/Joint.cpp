@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "Geometry/Vector.h"
+
 namespace {
 // The largest speed the agent ever sends to a joint.
 const int kMaxSpeed = 6;
-
-int signOf(double d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); }
 }  // namespace
 
 Joint::Joint() : currentAngle(0), last_Angle(0), last_Angle2(0), Angle(0), finalAngle(0) {}
@@ -17,7 +17,7 @@ bool Joint::setAngle(double value, double gain, double error) {
     // The joint will already have moved by last cycle's command when this one takes effect.
     double prediction = currentAngle + last_Angle;
     Angle = (gain / 100) * (value - prediction);
-    if (std::fabs(Angle) > kMaxSpeed) Angle = kMaxSpeed * signOf(Angle);
+    if (std::fabs(Angle) > kMaxSpeed) Angle = kMaxSpeed * sign(Angle);
     // Strictly greater: a joint exactly on the edge of its dead band counts as arrived. A NaN
     // target or angle compares false here, so such a joint is left idle.
     if (std::fabs(value - currentAngle - last_Angle) > error) {
