@@ -37,6 +37,11 @@ bool isEffectorMessage(const std::string& text) {
 class AgentProcess {
   public:
     explicit AgentProcess(const std::vector<std::string>& args) {
+        // Everything the child needs is prepared before the fork.
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("Moravelkin"));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ != 0) return;
         // The agent reads its configuration files from its working directory.
@@ -45,10 +50,6 @@ class AgentProcess {
         }
         int devNull = ::open("/dev/null", O_WRONLY);
         if (devNull >= 0) ::dup2(devNull, STDOUT_FILENO);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>("Moravelkin"));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         ::execv(AGENT_EXECUTABLE, argv.data());
         ::_exit(127);
     }
