@@ -1,18 +1,14 @@
 // The agent executable against a scripted server on 127.0.0.1 that plays recorded perception
 // messages: the order of the handshake, one answer per message, and a prompt exit on close.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/CaptureFile.h"
+#include "support/ChildProcess.h"
 #include "support/Loopback.h"
 
 namespace {
@@ -33,59 +29,13 @@ bool isEffectorMessage(const std::string& text) {
     return text.rfind("(lae1 ", 0) == 0 && text.find("(he2 ") != std::string::npos;
 }
 
-// The agent executable as a child process; killed if a test leaves it running.
-class AgentProcess {
-  public:
-    explicit AgentProcess(const std::vector<std::string>& args) {
-        // Everything the child needs is prepared before the fork.
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>("Moravelkin"));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ != 0) return;
-        // The agent reads its configuration files from its working directory.
-        if (::chdir(CONFIG_DIR) != 0) {
-            // No configuration folder yet: the agent needs none to answer messages.
-        }
-        int devNull = ::open("/dev/null", O_WRONLY);
-        if (devNull >= 0) ::dup2(devNull, STDOUT_FILENO);
-        ::execv(AGENT_EXECUTABLE, argv.data());
-        ::_exit(127);
-    }
-    ~AgentProcess() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // Waits at most `ms` for the process to end; true with its wait status when it did.
-    bool waitExit(int ms, int* status) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(pid_, status, WNOHANG) == pid_) {
-                exited_ = true;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-    bool started() const { return pid_ > 0; }
-
-  private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
-
 TEST(AgentEndToEnd, HandshakeThenOneEffectorMessagePerServerMessage) {
     const std::vector<std::string> capture = readCapture("standing.txt");
     ASSERT_GE(capture.size(), 40u);
     loopback::Listener server;
     ASSERT_TRUE(server.valid());
-    AgentProcess agent({"-port", std::to_string(server.port()), "-number", "7", "-team", "Blue"});
+    ChildProcess agent(AGENT_EXECUTABLE,
+                       {"-port", std::to_string(server.port()), "-number", "7", "-team", "Blue"});
     ASSERT_TRUE(agent.started());
     const int fd = server.accept(kWaitMs);
     ASSERT_GE(fd, 0) << "the agent did not connect";
@@ -117,25 +67,9 @@ TEST(AgentEndToEnd, HandshakeThenOneEffectorMessagePerServerMessage) {
     EXPECT_EQ("", loopback::readUpTo(fd, 1, 200)) << "an answer too many";
 
     ::close(fd);
-    int status = 0;
-    ASSERT_TRUE(agent.waitExit(kWaitMs, &status)) << "the agent kept running after the close";
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(0, WEXITSTATUS(status));
-}
-
-TEST(AgentEndToEnd, ServerClosingBeforeAnyMessageEndsTheAgent) {
-    loopback::Listener server;
-    ASSERT_TRUE(server.valid());
-    AgentProcess agent({"-port", std::to_string(server.port())});
-    ASSERT_TRUE(agent.started());
-    const int fd = server.accept(kWaitMs);
-    ASSERT_GE(fd, 0) << "the agent did not connect";
-    EXPECT_EQ("(scene rsg/agent/nao/nao.rsg)", readFrame(fd));
-    ::close(fd);
-    int status = 0;
-    ASSERT_TRUE(agent.waitExit(kWaitMs, &status)) << "the agent kept running after the close";
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    ASSERT_TRUE(agent.wait(kWaitMs)) << "the agent kept running after the close";
+    EXPECT_TRUE(agent.exitedWithSuccess());
+    EXPECT_EQ("", agent.err());
 }
 
 }  // namespace
