@@ -7,19 +7,9 @@
 
 #include "support/ChildProcess.h"
 #include "support/Loopback.h"
+#include "support/UsageText.h"
 
 namespace {
-
-const std::string kUsage =
-    "usage: Moravelkin [-param_name param_value]     \n"
-    "                                                    \n"
-    "  -host       : Specify the server host to  connect \n"
-    "  -port       : Specify the server port to  connect \n"
-    "  -number     : Specify the agents number  in  game \n"
-    "  -team       : Specify the  team  name   of  agent \n"
-    "  -agentconf  : Specify the  agent   configurations \n"
-    "  -formations : Specify the formation configuration \n"
-    "\n";
 
 const int kWaitMs = 10000;
 
