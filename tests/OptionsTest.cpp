@@ -36,6 +36,8 @@ struct IntCase {
     const char* rest;  // the text left after the integer
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ParseFirstIntTest : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ParseFirstIntTest, ReadsFirstIntegerAndMovesPastIt) {
@@ -66,6 +68,14 @@ struct OptionCase {
     std::string team;
     int usagePrints;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << '[';
+    for (const std::string& arg : c.args) {
+        *os << ' ' << arg;
+    }
+    *os << " ]";
+}
 
 class ConfigureArgumentsTest : public ::testing::TestWithParam<OptionCase> {
   protected:
@@ -146,6 +156,8 @@ struct TeamNameCase {
     std::string name;
     bool valid;
 };
+
+void PrintTo(const TeamNameCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.name); }
 
 class TeamNameTest : public ::testing::TestWithParam<TeamNameCase> {};
 

@@ -167,6 +167,8 @@ struct FrameCase {
     bool kept;  // the payload is handed over; otherwise the message is empty
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.length << " bytes"; }
+
 class FrameLengthTest : public ConnectionTest, public ::testing::WithParamInterface<FrameCase> {};
 
 // Every frame, kept or dropped, leaves the stream in step for the frame after it.
@@ -193,28 +195,33 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FrameLengthTest,
                              return "Length" + std::to_string(info.param.length);
                          });
 
-class ClosedMidFrameTest : public ConnectionTest,
-                           public ::testing::WithParamInterface<std::string> {};
+// The part of a frame the server sends before it closes the connection.
+struct Cut {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) { *os << c.name; }
+
+class ClosedMidFrameTest : public ConnectionTest, public ::testing::WithParamInterface<Cut> {};
 
 // Whatever part of a frame was sent before the server closed, receive gives up at once.
 TEST_P(ClosedMidFrameTest, ReceiveReturnsFalseWithEmptyMessage) {
-    writeInPieces({GetParam()}, true);
+    writeInPieces({GetParam().bytes}, true);
     std::string msg = "stale";
     EXPECT_FALSE(connection->receive(msg));
     EXPECT_EQ(msg, "");
     EXPECT_FALSE(connection->receive(msg)) << "a closed stream stays closed";
 }
 
-const char* const kCutNames[] = {"BeforeHeader", "AfterTwoHeaderBytes", "AfterThreeHeaderBytes",
-                                 "MidPayload", "MidOverlongPayload"};
-
-INSTANTIATE_TEST_SUITE_P(Cuts, ClosedMidFrameTest,
-                         ::testing::Values(std::string(), std::string("\x00\x00", 2),
-                                           std::string("\x00\x00\x00", 3), header(10) + "(abc",
-                                           header(20000) + std::string(16384, 'x')),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return std::string(kCutNames[info.index]);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ClosedMidFrameTest,
+    ::testing::Values(Cut{"BeforeHeader", ""},
+                      Cut{"AfterTwoHeaderBytes", std::string("\x00\x00", 2)},
+                      Cut{"AfterThreeHeaderBytes", std::string(3, '\0')},
+                      Cut{"MidPayload", header(10) + "(abc"},
+                      Cut{"MidOverlongPayload", header(20000) + std::string(16384, 'x')}),
+    [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
 
 TEST(ConnectionPortTest, OnlyTheLow16BitsOfThePortCount) {
     loopback::Listener listener;
