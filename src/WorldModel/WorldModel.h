@@ -1,0 +1,87 @@
+#ifndef WORLDMODEL_WORLDMODEL_H
+#define WORLDMODEL_WORLDMODEL_H
+
+#include <string>
+
+#include "Geometry/Vector.h"
+#include "Utilities/Matrix.h"
+#include "Utilities/Node.h"
+#include "Utilities/Types.h"
+#include "WorldModel/Ball.h"
+#include "WorldModel/Flag.h"
+
+// The agent's picture of its body, the game and the field, rebuilt from every server message.
+// The body, skills and decisions read the members directly.
+class WorldModel {
+  public:
+    WorldModel();
+    ~WorldModel();
+    WorldModel(const WorldModel&) = delete;
+    WorldModel& operator=(const WorldModel&) = delete;
+
+    // Interprets one message; always true. The integer is not read.
+    bool update(std::string msg, int);
+    void setJointAngles(std::string);
+    bool parse(std::string);
+
+    Vector<float, 3> getAgent_Pos();
+    PlayMode getPlayMode();
+    bool isBeforeKickOff();
+    bool isPlayOn();
+    Ball* getBall();
+
+    // Fall detection and heading.
+    bool IsFall();
+    double get_Theta();
+    double get_theta_vec(Vector<float, 3> target);
+
+    // Localisation steps.
+    void setGyro(float gyrtx, float gyrty, float gyrtz);
+    void GyroRotationMatrix();
+    Matrix<float, 3, 3> createRotationMatrixHead(float theta, float phi, float psi);
+    void setFLAGs();
+    bool parsFlag(const char* name, Node* see, int index);
+    Vector<float, 3> parsPosition(Node* object);
+    Vector<float, 3> LocalizeWithGyro(int index);
+    void findBall(const char* name, Node* see);
+
+    Ball* mBall;
+    bool rorl;
+    Flag* mFlag[8];
+    Matrix<float, 3, 3> neck;
+    Vector<float, 3> GyroAngle;
+    double gx, gy, gz;
+    PlayMode playmode;
+    TeamSide teamside;
+    Vector<float, 3> lastpos;
+    Vector<float, 3> AgentPos;
+    float Time;
+    float BallCheckTime1;
+    float BallCheckTime2;
+    Node bigTree;
+    Vector<float, 3> velocity;
+    Matrix<float, 3, 3> GYRMatrix;
+    float righthand[4];
+    float lefthand[4];
+    float leftleg[6];
+    float rightleg[6];
+    float head[2];
+    Matrix<float, 3, 3> i;
+    bool Fright, Fleft, Fback, Ffront;
+    Vector<float, 3> acctorso;
+    Vector<float, 3> LASTacc;
+    int frcount, flcount, fbcount, ffcount;
+
+  private:
+    void readGyro();
+    void readAccelerometer();
+    void readGameState();
+    void readTeamSide();
+    void readVision(Node* see);
+    void fusePosition();
+};
+
+// The agent position each landmark implies, from the latest message in which it was seen.
+extern Vector<float, 3> pos[8];
+
+#endif

@@ -1,0 +1,32 @@
+#include <cmath>
+
+#include "WorldModel/Rotation.h"
+#include "WorldModel/WorldModel.h"
+
+void WorldModel::findBall(const char* name, Node* see) {
+    Node* object = see->getNode(name);
+    if (object == nullptr) return;
+    // A reading that is not a finite number counts as not seen (see parsFlag).
+    const Vector<float, 3> r = parsPosition(object);
+    if (!isFinite(r)) return;
+    const Matrix<float, 3, 3> m = neck * GYRMatrix;
+    const Vector<float, 3> offset = applyTo(m, r);
+    Vector<float, 3> seen = offset + AgentPos;
+    if (!isFinite(seen)) return;
+
+    BallCheckTime1 = BallCheckTime2;
+    BallCheckTime2 = Time;
+    Vector<float, 3> old;
+    old = mBall->getPosition();
+    // Smooth the position; the velocity is its change over one 0.02 s cycle.
+    Vector<float, 3> smoothed = ((old *= 3) + seen) / 4.0;
+    mBall->setPosition(smoothed);
+    for (int k = 0; k < 3; ++k) {
+        const float change = smoothed.get(k) - old.get(k);
+        velocity.set(k, change / 0.02);
+    }
+    // The distance is horizontal and taken from this reading, before smoothing.
+    const float x = offset.get(0);
+    const float y = offset.get(1);
+    mBall->setDistance(std::sqrt(x * x + y * y));
+}

@@ -1,0 +1,23 @@
+#include "WorldModel/Rotation.h"
+#include "WorldModel/WorldModel.h"
+
+void WorldModel::setGyro(float gyrtx, float gyrty, float gyrtz) {
+    // Rates are degrees per second; the server sends a message every 0.02 s.
+    GyroAngle.setElements(gyrtx * 0.02, gyrty * 0.02, gyrtz * 0.02);
+    GyroRotationMatrix();
+}
+
+void WorldModel::GyroRotationMatrix() {
+    // The robot stands still, facing the field, while play is stopped before a kick-off.
+    if (isBeforeKickOff()) GYRMatrix.nuetralMatrix();
+    // The sensor's y rate turns the torso about its x axis, the negated x rate about its y axis.
+    gx = GyroAngle.get(1);
+    gy = -GyroAngle.get(0);
+    gz = GyroAngle.get(2);
+    const Matrix<float, 3, 3> increment = rotationX(gx) * rotationY(gy) * rotationZ(gz);
+    GYRMatrix = GYRMatrix * increment;
+}
+
+Matrix<float, 3, 3> WorldModel::createRotationMatrixHead(float theta, float phi, float) {
+    return rotationX(0) * rotationZ(theta) * rotationY(phi);
+}
