@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ class JointGroups : public ::testing::Test {
         for (int k = 0; k < 4; ++k) wm.righthand[k] = wm.lefthand[k] = angle;
         for (int k = 0; k < 6; ++k) wm.rightleg[k] = wm.leftleg[k] = angle;
         wm.head[0] = wm.head[1] = angle;
+        // Twice: the second cycle's previous command is the 0 the first one cleared to.
+        agent.setBody();
         agent.setBody();
     }
 
@@ -96,6 +100,7 @@ TEST_F(JointGroups, WholeLegIsCommandedThoughTheFirstJointIsFarOff) {
     wm.rightleg[0] = 50;
     wm.rightleg[5] = -20;
     agent.setBody();
+    agent.setBody();
     EXPECT_FALSE(agent.setAll_Leg(0, false, 10, 1));
     EXPECT_EQ(-5, agent.leg[0][0].getAngle());
     for (int k = 1; k < 5; ++k) EXPECT_EQ(0, agent.leg[0][k].getAngle()) << "rle" << k + 1;
@@ -106,6 +111,7 @@ TEST_F(JointGroups, WholeLegIsCommandedThoughTheFirstJointIsFarOff) {
 TEST_F(JointGroups, BothArmsAreCommandedThoughTheRightOneHasArrived) {
     perceiveAll(0);
     wm.righthand[0] = 89;
+    agent.setBody();
     agent.setBody();
     EXPECT_FALSE(agent.setBoth_Hand(1, 90, 20, 2));
     EXPECT_EQ(0, agent.hand[0][0].getAngle());
@@ -127,6 +133,36 @@ TEST_F(JointGroups, JointNumberOutsideTheLimbCommandsNothing) {
         EXPECT_TRUE(calls[k](agent)) << "call " << k;
         for (const NamedJoint& j : allJoints(agent))
             EXPECT_EQ(0, j.joint->getAngle()) << "call " << k << ": " << j.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever angle a message holds, the speed sent is a number within +-6.
+TEST(JointGroupsOnPercepts, ExtremeAnglesGiveLimitedSpeeds) {
+    WorldModel wm;
+    BasicAgent agent(&wm, nullptr);
+    agent.str =
+        "(HJ (n rlj1) (ax nan))(HJ (n rlj2) (ax inf))(HJ (n rlj3) (ax 1e30))"
+        "(HJ (n rlj4) (ax -1e30))(HJ (n rlj5) (ax -1e308))(HJ (n rlj6) (ax 1e-30))";
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        agent.Update();
+        agent.setAll_Both_Leg(0.5, 100, 0.1);
+        const std::string command = agent.getCommand();
+        EXPECT_NE(std::string::npos, command.find("(rle3 -6)(rle4 6)")) << command;
+        std::istringstream entries(command);
+        std::string name;
+        double speed = 0;
+        int count = 0;
+        while (std::getline(entries, name, ' ') && entries >> speed) {
+            EXPECT_TRUE(std::isfinite(speed) && std::fabs(speed) <= 6)
+                << "cycle " << cycle << ": " << name << " " << speed;
+            entries.ignore(1);  // the closing parenthesis
+            ++count;
+        }
+        EXPECT_EQ(22, count) << command;
     }
 }
 

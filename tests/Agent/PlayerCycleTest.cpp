@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Agent/Player.h"
 #include "ScriptedConnection.h"
 #include "WorldModel/WorldModel.h"
+#include "support/CaptureFile.h"
 
 namespace {
 
@@ -14,14 +14,6 @@ const char kIdleJoints[] =
     "(lae1 0)(lae2 0)(lae3 0)(lae4 0)(rae1 0)(rae2 0)(rae3 0)(rae4 0)"
     "(rle1 0)(rle2 0)(rle3 0)(rle4 0)(rle5 0)(rle6 0)"
     "(lle1 0)(lle2 0)(lle3 0)(lle4 0)(lle5 0)(lle6 0)(he1 0)(he2 0)";
-
-std::vector<std::string> readCapture(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 TEST(BasicAgentHandshake, SceneCommand) {
     WorldModel wm;
