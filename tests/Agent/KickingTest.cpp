@@ -34,6 +34,22 @@ std::vector<Command> operator+(std::vector<Command> a, const std::vector<Command
     return a;
 }
 
+// State 3: the kicking leg bends, the standing leg holds, the standing side's arm swings out.
+std::vector<Command> liftCommands(bool kicking) {
+    const double s = kicking ? 1 : -1;
+    return {{Limb::Leg, kicking, 3, 35, 10},       {Limb::Leg, kicking, 4, -70, 10},
+            {Limb::Leg, kicking, 5, 35, 10},       {Limb::Leg, !kicking, 3, 5, 10},
+            {Limb::Leg, !kicking, 4, -10, 10},     {Limb::Leg, !kicking, 5, 5, 10},
+            {Limb::Arm, !kicking, 2, -90 * s, 100}};
+}
+
+// State 5, the strike, with the gains in the order the joints are commanded.
+std::vector<Command> strikeCommands(bool kicking, const double (&gains)[6]) {
+    return {{Limb::Leg, kicking, 5, -38, gains[0]},  {Limb::Leg, !kicking, 5, 40, gains[1]},
+            {Limb::Leg, !kicking, 4, -52, gains[2]}, {Limb::Leg, !kicking, 3, -17.8735, gains[3]},
+            {Limb::Leg, kicking, 4, -22, gains[4]},  {Limb::Leg, kicking, 3, 40, gains[5]}};
+}
+
 struct StateCase {
     const char* label;
     int state;
@@ -83,30 +99,8 @@ TEST(Kicking, EachStateCommandsItsTargetsAndGains) {
          bothLegs({{4, -10}, {2, -15}, {5, 5}, {3, 5}}, 10) + bothLegs({{6, 15}}, 5), 3},
         {"2 left", 2, Lf, 1,
          bothLegs({{4, -10}, {2, 15}, {5, 5}, {3, 5}}, 10) + bothLegs({{6, -15}}, 5), 3},
-        {"3 right",
-         3,
-         R,
-         1,
-         {{Limb::Leg, R, 3, 35, 10},
-          {Limb::Leg, R, 4, -70, 10},
-          {Limb::Leg, R, 5, 35, 10},
-          {Limb::Leg, Lf, 3, 5, 10},
-          {Limb::Leg, Lf, 4, -10, 10},
-          {Limb::Leg, Lf, 5, 5, 10},
-          {Limb::Arm, Lf, 2, 90, 100}},
-         4},
-        {"3 left",
-         3,
-         Lf,
-         1,
-         {{Limb::Leg, Lf, 3, 35, 10},
-          {Limb::Leg, Lf, 4, -70, 10},
-          {Limb::Leg, Lf, 5, 35, 10},
-          {Limb::Leg, R, 3, 5, 10},
-          {Limb::Leg, R, 4, -10, 10},
-          {Limb::Leg, R, 5, 5, 10},
-          {Limb::Arm, R, 2, -90, 100}},
-         4},
+        {"3 right", 3, R, 1, liftCommands(R), 4},
+        {"3 left", 3, Lf, 1, liftCommands(Lf), 4},
         {"4 right",
          4,
          R,
@@ -116,52 +110,12 @@ TEST(Kicking, EachStateCommandsItsTargetsAndGains) {
           {Limb::Leg, R, 4, -100, 30},
           {Limb::Leg, R, 5, 50, 30}},
          5},
-        {"5 right t=1",
-         5,
-         R,
-         1,
-         {{Limb::Leg, R, 5, -38, 100},
-          {Limb::Leg, Lf, 5, 40, 58},
-          {Limb::Leg, Lf, 4, -52, 36.5},
-          {Limb::Leg, Lf, 3, -17.8735, 47},
-          {Limb::Leg, R, 4, -22, 80},
-          {Limb::Leg, R, 3, 40, 100}},
-         6},
+        {"5 right t=1", 5, R, 1, strikeCommands(R, {100, 58, 36.5, 47, 80, 100}), 6},
         // Integer quotients except 36.5 / t.
-        {"5 left t=2",
-         5,
-         Lf,
-         2,
-         {{Limb::Leg, Lf, 5, -38, 50},
-          {Limb::Leg, R, 5, 40, 29},
-          {Limb::Leg, R, 4, -52, 18.25},
-          {Limb::Leg, R, 3, -17.8735, 23},
-          {Limb::Leg, Lf, 4, -22, 40},
-          {Limb::Leg, Lf, 3, 40, 50}},
-         6},
-        {"5 right t=3",
-         5,
-         R,
-         3,
-         {{Limb::Leg, R, 5, -38, 33},
-          {Limb::Leg, Lf, 5, 40, 19},
-          {Limb::Leg, Lf, 4, -52, 36.5 / 3},
-          {Limb::Leg, Lf, 3, -17.8735, 15},
-          {Limb::Leg, R, 4, -22, 26},
-          {Limb::Leg, R, 3, 40, 33}},
-         6},
+        {"5 left t=2", 5, Lf, 2, strikeCommands(Lf, {50, 29, 18.25, 23, 40, 50}), 6},
+        {"5 right t=3", 5, R, 3, strikeCommands(R, {33, 19, 36.5 / 3, 15, 26, 33}), 6},
         // A divisor below 1 is taken as 1 instead of dividing by zero.
-        {"5 right t=0",
-         5,
-         R,
-         0,
-         {{Limb::Leg, R, 5, -38, 100},
-          {Limb::Leg, Lf, 5, 40, 58},
-          {Limb::Leg, Lf, 4, -52, 36.5},
-          {Limb::Leg, Lf, 3, -17.8735, 47},
-          {Limb::Leg, R, 4, -22, 80},
-          {Limb::Leg, R, 3, 40, 100}},
-         6},
+        {"5 right t=0", 5, R, 0, strikeCommands(R, {100, 58, 36.5, 47, 80, 100}), 6},
         {"6 right t=1", 6, R, 1,
          std::vector<Command>{{Limb::Arm, Lf, 2, 0, 100}} +
              bothLegs({{2, 0}, {6, 0}, {1, 0}, {4, -60}, {3, 30}, {5, 30}}, 10),
