@@ -1,14 +1,19 @@
-// Start-up of one player: read the options, connect to the simulator, ask it for the robot.
+// Start-up of one player: read the options, connect to the simulator, ask it for the robot, then
+// run the agent cycle until the server closes the connection.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "Agent/Player.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
 #include "Options.h"
+#include "WorldModel/WorldModel.h"
 
-// The one connection to the simulator; it lives until the process ends.
+// The one connection to the simulator and the one world model; both live until the process ends.
 Connection* connection = nullptr;
+WorldModel* WorldM = nullptr;
 
 int main(int argc, char** argv) {
     ConfigureArguments(argc, argv);
@@ -17,6 +22,9 @@ int main(int argc, char** argv) {
         std::cerr << problem << std::endl;
         return EXIT_FAILURE;
     }
+    // A write to a connection the server has closed must fail, not kill the process, so that the
+    // cycle can notice the closed connection and end normally.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         connection = new Connection(strHost, iPort);
     } catch (const OpenErr& e) {
@@ -26,13 +34,16 @@ int main(int argc, char** argv) {
     if (!connection->init()) {
         return EXIT_FAILURE;  // init has said why on standard error
     }
-    if (!connection->send("(scene rsg/agent/nao/nao.rsg)")) {
+    WorldM = new WorldModel();
+
+    Player player(WorldM, connection);
+    // Set only after construction: nothing built by the constructors may depend on them.
+    player.number = iNumber;
+    player.TeamName = strTeamName;
+    if (!player.sendRSG()) {
         std::cerr << "Failed to send the scene command" << std::endl;
         return EXIT_FAILURE;
     }
-    // Until the agent cycle is in place, read the server's messages until it closes the link.
-    std::string message;
-    while (connection->receive(message)) {
-    }
+    player.run();  // returns only once the server has closed the connection
     return EXIT_SUCCESS;
 }

@@ -35,6 +35,8 @@ class JointGroups : public ::testing::Test {
         for (int k = 0; k < 4; ++k) wm.righthand[k] = wm.lefthand[k] = angle;
         for (int k = 0; k < 6; ++k) wm.rightleg[k] = wm.leftleg[k] = angle;
         wm.head[0] = wm.head[1] = angle;
+        // Twice: the second cycle's previous command is the 0 the first one cleared to.
+        agent.setBody();
         agent.setBody();
     }
 
@@ -96,6 +98,7 @@ TEST_F(JointGroups, WholeLegIsCommandedThoughTheFirstJointIsFarOff) {
     wm.rightleg[0] = 50;
     wm.rightleg[5] = -20;
     agent.setBody();
+    agent.setBody();
     EXPECT_FALSE(agent.setAll_Leg(0, false, 10, 1));
     EXPECT_EQ(-5, agent.leg[0][0].getAngle());
     for (int k = 1; k < 5; ++k) EXPECT_EQ(0, agent.leg[0][k].getAngle()) << "rle" << k + 1;
@@ -106,6 +109,7 @@ TEST_F(JointGroups, WholeLegIsCommandedThoughTheFirstJointIsFarOff) {
 TEST_F(JointGroups, BothArmsAreCommandedThoughTheRightOneHasArrived) {
     perceiveAll(0);
     wm.righthand[0] = 89;
+    agent.setBody();
     agent.setBody();
     EXPECT_FALSE(agent.setBoth_Hand(1, 90, 20, 2));
     EXPECT_EQ(0, agent.hand[0][0].getAngle());
