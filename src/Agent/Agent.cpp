@@ -1,0 +1,35 @@
+#include "Agent/Agent.h"
+
+Agent::Agent(WorldModel* WorldM, Connection* connect)
+    : BasicAgent(WorldM, connect), heap(0, 0, 0.23), ankleLeft(0, 0, 0), ankleRight(0, 0, 0) {}
+
+void Agent::resetvalue() {
+    heap = VecPosition(0, 0, 0.23);
+    ankleLeft = VecPosition(0, 0, 0);
+    ankleRight = VecPosition(0, 0, 0);
+
+    walkState = 1;
+    walkPriode = 0;
+    gain = 0;
+    walkSpeed = 0.1;
+    walkDiv = 0;
+    // Pos_Leg keeps the tuned coefficients.
+
+    TurnbState = 1;
+    TbState = 0;
+    Shoot_State = 1;
+    StandUpBState = 0;
+    StandupState = 0;
+    flipState = 0;
+    divestate = 0;
+    // seeBallState is left alone so that the head scan resumes where it was.
+    turntonormstate = 0;
+
+    gotostate = 0;
+    gotoposychs = 0;
+    gotoposy = 1;
+    gotoSpeed = 0.1;
+    gotodspeed = 0.1;
+    Goalie_State = 0;
+    dste = 0;
+}

@@ -1,0 +1,96 @@
+#ifndef AGENT_AGENT_H
+#define AGENT_AGENT_H
+
+#include "Agent/BasicAgent.h"
+#include "Geometry/Vector.h"
+
+// The right leg's kinematic solution (rows 2 to 6) of the last Set_IK call; Set_IK compares the
+// ankle roll against it to tell whether the posture has stopped jumping.
+extern double L[7];
+// The kick that chooses its leg from the ball's direction: a kick is in progress, the leg chosen
+// for it (true = left) and the result of the last Kick call.
+extern bool ent;
+extern bool si;
+extern bool kr;
+
+// The motor skills. Every skill is a re-entrant state machine: one call per cycle performs one
+// step, keeps its phase in a member below, and returns true only in the cycle that completes the
+// motion. Side arguments: false = right, true = left.
+class Agent : public BasicAgent {
+  public:
+    Agent(WorldModel* WorldM, Connection* connect);
+
+    // Puts every skill back to its start state; run once the robot has got up.
+    void resetvalue();
+
+    // --- Walking (Walking.cpp) ---
+    // Drives joints 2 to 6 of one leg towards the kinematic solution for the targets. `zarib` is
+    // an extra ankle pitch in degrees, `speed` the gain in percent, `error` the dead band.
+    // True when the five joints arrived and the right ankle roll solution moved at most 6 degrees
+    // since the previous call.
+    bool Set_IK(VecPosition hip, VecPosition leftAnkle, VecPosition rightAnkle, double zarib,
+                bool side, double speed, double error);
+    // One cycle towards the standing posture; true when it is held.
+    bool reset(double zarib);
+    // One of the ten phases of a step of the foot `side`; true in the cycle that ends the step.
+    bool step(double forwardGain, double sideGain, bool side, double rotate, double zarib);
+    // One cycle of walking; true in each cycle that ends a step.
+    bool walk(double ForwardGain, double SideGain, double rotate, double zarib);
+
+    // --- Turning (Turning.cpp) ---
+    // Turns on the spot with the walking gait; true in each cycle that ends a step.
+    bool turn(bool side);
+    // Steps sideways with a hip yaw to circle the ball; true once per pass of the pattern.
+    bool turnball(bool side);
+
+    // --- Kicking (Kicking.cpp) ---
+    // A seven-state kick with the leg `side`; `taghsim` divides the strike and recovery gains.
+    bool Kick(bool side, int taghsim);
+    // Kicks with the leg on the ball's side, keeping that leg until the kick ends.
+    bool Both_kick();
+
+    // --- Getting up and diving (GettingUp.cpp) ---
+    bool Standup();
+    bool standUpBack();
+    bool standUp_Front();
+    bool Flip();
+    bool Dive(bool side);
+
+    // --- Ball search and facing (BallSearch.cpp) ---
+    bool seeBall(bool k);
+    bool turntonormal(float error);
+    bool turntonormalaball(float error);
+
+    // Leg targets in metres (x forward, y sideways, z up); only hip minus ankle matters.
+    VecPosition heap;
+    VecPosition ankleLeft;
+    VecPosition ankleRight;
+
+    int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot
+    int walkPriode = 0;    // phase within the current step, 0 to 10
+    double gain = 0;       // forward gain latched for the current step
+    double Pos_Leg[10]{};  // forward factor of each phase of a step, from the tuning file
+    double walkSpeed = 0.1;  // forward gain of the navigation
+    double walkDiv = 0;      // rotation of the navigation
+
+    int TurnbState = 1;       // turnball: state 1 to 8 (0 holds)
+    int TbState = 0;          // turnball: calls within the current state
+    int Shoot_State = 1;      // Kick: state 1 to 7
+    int StandUpBState = 0;    // standUpBack: state 0 to 6
+    int StandupState = 0;     // standUp_Front: state 0 to 12
+    int flipState = 0;        // Flip: 0 or 1
+    int divestate = 0;        // Dive: 0 or 1
+    int seeBallState = 0;     // seeBall: scan step 0 to 4
+    int turntonormstate = 0;  // both facing turns: 0 choose a direction, 1 and 2 turning
+
+    // State of the goalkeeper and the ball play, restarted here after getting up.
+    int gotostate = 0;
+    int gotoposychs = 0;
+    int gotoposy = 0;
+    double gotoSpeed = 0.1;
+    double gotodspeed = 0.1;
+    int Goalie_State = 0;
+    int dste = 0;
+};
+
+#endif

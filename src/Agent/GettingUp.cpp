@@ -1,0 +1,189 @@
+#include "Agent/Agent.h"
+#include "WorldModel/WorldModel.h"
+
+// In these skills a chain of && commands issues each command only when the earlier ones arrived
+// in this call, so a posture is reached group by group; a chain of &= issues every command in
+// every call.
+
+bool Agent::Standup() {
+    if (wm->Fback) return standUpBack();
+    if (wm->Ffront) return standUp_Front();
+    if (wm->Fright || wm->Fleft) return Flip();
+    return false;
+}
+
+bool Agent::standUpBack() {
+    switch (StandUpBState) {
+        case 0:
+            if (setAll_Both_Leg(0, 30, 4) && setAll_Both_Hand(0, 30, 4) && setAll_Head(0, 100, 4)) {
+                StandUpBState = 1;
+            }
+            return false;
+        case 1: {
+            bool arrived = setBoth_Hand(1, -120, 30, 4);
+            arrived &= set_Hand(4, false, 65, 30, 4);
+            arrived &= set_Hand(4, true, -65, 30, 4);
+            arrived &= set_Hand(2, false, -10, 30, 4);
+            arrived &= set_Hand(2, true, 10, 30, 4);
+            if (arrived) StandUpBState = 2;
+            return false;
+        }
+        case 2:
+            if (setBoth_Leg(3, 100, 100, 4)) StandUpBState = 3;
+            return false;
+        case 3:
+            if (setAll_Both_Hand(0, 30, 4)) StandUpBState = 4;
+            // The legs start folding in the same call, whatever the arms did.
+            [[fallthrough]];
+        case 4:
+            if (setBoth_Leg(1, -90, 30, 4) && setBoth_Leg(4, -100, 30, 4) &&
+                setBoth_Leg(5, -30, 30, 4)) {
+                StandUpBState = 5;
+            }
+            return false;
+        case 5:
+            if (setAll_Both_Hand(0, 10, 4) && setAll_Both_Leg(0, 10, 4)) StandUpBState = 6;
+            return false;
+        case 6:
+            if (!reset(10)) return false;
+            StandUpBState = 0;
+            resetvalue();
+            // A front fall recorded beside this one is kept for the next getting-up call.
+            wm->Fback = false;
+            wm->Fright = false;
+            wm->Fleft = false;
+            wm->frcount = 0;
+            wm->flcount = 0;
+            wm->fbcount = 0;
+            wm->ffcount = 0;
+            seeBall(true);
+            dste = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Agent::standUp_Front() {
+    bool arrived = true;
+    switch (StandupState) {
+        case 0:
+            if (setAll_Both_Leg(0, 100, 4) && setAll_Both_Hand(0, 100, 4) &&
+                setAll_Head(0, 100, 4)) {
+                StandupState = 1;
+            }
+            return false;
+        case 1:
+            if (setBoth_Leg(5, 75, 100, 10) && setBoth_Hand(1, 60, 30, 4) &&
+                set_Leg(2, false, -45, 100, 6) && set_Leg(2, true, 45, 100, 6) &&
+                set_Hand(2, false, -15, 10, 5) && set_Hand(2, true, 15, 10, 5)) {
+                StandupState = 3;
+            }
+            return false;
+        case 3:
+            if (setBoth_Hand(1, 120, 30, 4) && setBoth_Leg(3, 80, 100, 4) &&
+                setBoth_Leg(4, -40, 30, 4) && set_Leg(6, false, 45, 30, 4) &&
+                set_Leg(6, true, -45, 30, 4)) {
+                StandupState = 5;
+            }
+            return false;
+        case 5:
+            arrived &= setBoth_Leg(3, 100, 30, 4);
+            arrived &= setBoth_Leg(4, -65, 30, 4);
+            arrived &= setBoth_Leg(5, 60, 30, 10);
+            arrived &= setBoth_Leg(1, -50, 30, 4);
+            if (arrived && set_Leg(6, false, 45, 30, 4) && set_Leg(6, true, -45, 30, 4)) {
+                StandupState = 6;
+            }
+            return false;
+        case 6:
+            if (setBoth_Leg(3, 90, 30, 4) && setBoth_Leg(4, -85, 30, 4) &&
+                setBoth_Leg(5, 60, 30, 10) && setBoth_Hand(1, -15, 30, 4)) {
+                StandupState = 7;
+            }
+            return false;
+        case 7:
+            arrived &= setBoth_Leg(5, 70, 30, 4);
+            arrived &= setBoth_Leg(4, -130, 30, 1);
+            if (arrived && set_Leg(6, false, 10, 30, 4) && set_Leg(6, true, -10, 30, 4)) {
+                StandupState = 9;
+            }
+            return false;
+        case 9:
+            arrived &= setBoth_Leg(1, 0, 30, 4);
+            arrived &= set_Leg(2, false, -30, 30, 4);
+            arrived &= set_Leg(2, true, 30, 30, 4);
+            arrived &= setBoth_Leg(3, 80, 30, 4);
+            if (arrived) StandupState = 10;
+            return false;
+        case 10:
+            arrived &= set_Leg(2, false, -10, 30, 4);
+            arrived &= set_Leg(2, true, 10, 30, 4);
+            if (arrived) StandupState = 11;
+            return false;
+        case 11:
+            arrived &= setBoth_Leg(4, -90, 30, 4);
+            arrived &= setBoth_Leg(3, 50, 30, 4);
+            arrived &= setBoth_Leg(5, 50, 30, 4);
+            if (arrived) StandupState = 12;
+            return false;
+        case 12:
+            if (!(reset(10) && reset(10) && reset(10))) return false;
+            resetvalue();
+            wm->Ffront = false;
+            wm->Fback = false;
+            wm->Fright = false;
+            wm->Fleft = false;
+            wm->frcount = 0;
+            wm->flcount = 0;
+            wm->fbcount = 0;
+            wm->ffcount = 0;
+            StandupState = 0;
+            dste = 0;
+            seeBall(true);
+            return true;
+        default:
+            return false;  // 2, 4, 8 and anything above 12 are not used
+    }
+}
+
+bool Agent::Flip() {
+    switch (flipState) {
+        case 0:
+            // Roll onto the back, then get up as from the back.
+            if (setBoth_Leg(1, -90, 30, 2) && setBoth_Leg(4, -100, 30, 2) &&
+                setBoth_Leg(5, -30, 30, 2)) {
+                flipState = 1;
+            }
+            return false;
+        case 1:
+            if (!standUpBack()) return false;
+            flipState = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Agent::Dive(bool side) {
+    const double roll = side ? -25 : 25;
+    switch (divestate) {
+        case 0: {
+            bool arrived = set_Leg(6, side, roll, 100, 2);
+            arrived &= set_Leg(2, side, roll, 100, 2);
+            arrived &= setBoth_Hand(1, 90, 100, 5);
+            if (arrived) divestate = 1;
+            return false;
+        }
+        case 1:
+            if (setAll_Both_Leg(0, 100, 2) && setBoth_Hand(2, 0, 100, 2) &&
+                setBoth_Hand(3, 0, 100, 2) && setBoth_Hand(4, 0, 100, 2) &&
+                setAll_Head(0, 100, 2)) {
+                divestate = 0;
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
