@@ -67,8 +67,9 @@ inline std::string snapshot(SkillTestBody<Player>& body) {
         for (int k = 1; k <= 6; ++k) out << body.command(Limb::Leg, left, k) << " ";
     }
     out << body.command(Limb::Neck, false, 1) << " " << body.command(Limb::Neck, false, 2);
+    auto signless = [](double x) { return x == 0 ? 0.0 : x; };  // -0 and 0 steer alike
     out << "\nwalk " << p.walkState << " " << p.walkPriode << " " << p.gain << " " << p.walkSpeed
-        << " " << p.walkDiv << " go " << p.go_state << " turnball " << p.TurnbState << " "
+        << " " << signless(p.walkDiv) << " go " << p.go_state << " turnball " << p.TurnbState << " "
         << p.TbState << " kick " << p.Shoot_State << " up " << p.StandUpBState << " "
         << p.StandupState << " " << p.flipState << " dive " << p.divestate << " scan "
         << p.seeBallState << " face " << p.turntonormstate << " side " << p.gotostate << " "
