@@ -2,24 +2,16 @@
 // recorded message, the decision, and the effector message.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../tests/support/CaptureFile.h"
 #include "Agent/Player.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
 const char* const kCaptures[] = {"standing.txt", "playon.txt", "kickoff_left.txt"};
-
-std::vector<std::string> readCapture(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 // One iteration is one cycle on the next message of the recording, in recorded order.
 void BM_Cycle(benchmark::State& state) {

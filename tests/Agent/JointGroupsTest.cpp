@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,36 @@ TEST_F(JointGroups, JointNumberOutsideTheLimbCommandsNothing) {
         EXPECT_TRUE(calls[k](agent)) << "call " << k;
         for (const NamedJoint& j : allJoints(agent))
             EXPECT_EQ(0, j.joint->getAngle()) << "call " << k << ": " << j.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever angle a message holds, the speed sent is a number within +-6.
+TEST(JointGroupsOnPercepts, ExtremeAnglesGiveLimitedSpeeds) {
+    WorldModel wm;
+    BasicAgent agent(&wm, nullptr);
+    agent.str =
+        "(HJ (n rlj1) (ax nan))(HJ (n rlj2) (ax inf))(HJ (n rlj3) (ax 1e30))"
+        "(HJ (n rlj4) (ax -1e30))(HJ (n rlj5) (ax -1e308))(HJ (n rlj6) (ax 1e-30))";
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        agent.Update();
+        agent.setAll_Both_Leg(0.5, 100, 0.1);
+        const std::string command = agent.getCommand();
+        EXPECT_NE(std::string::npos, command.find("(rle3 -6)(rle4 6)")) << command;
+        std::istringstream entries(command);
+        std::string name;
+        double speed = 0;
+        int count = 0;
+        while (std::getline(entries, name, ' ') && entries >> speed) {
+            EXPECT_TRUE(std::isfinite(speed) && std::fabs(speed) <= 6)
+                << "cycle " << cycle << ": " << name << " " << speed;
+            entries.ignore(1);  // the closing parenthesis
+            ++count;
+        }
+        EXPECT_EQ(22, count) << command;
     }
 }
 

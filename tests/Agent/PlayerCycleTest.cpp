@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "Agent/Player.h"
 #include "ScriptedConnection.h"
 #include "WorldModel/WorldModel.h"
+#include "support/CaptureFile.h"
 
 namespace {
 
@@ -23,14 +23,6 @@ bool isEffectorMessage(const std::string& text) {
         "\\(lle1 [^()]*\\)\\(lle2 [^()]*\\)\\(lle3 [^()]*\\)\\(lle4 [^()]*\\)"
         "\\(lle5 [^()]*\\)\\(lle6 [^()]*\\)\\(he1 [^()]*\\)\\(he2 [^()]*\\)");
     return std::regex_match(text, form);
-}
-
-std::vector<std::string> readCapture(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
 }
 
 TEST(BasicAgentHandshake, SceneCommand) {

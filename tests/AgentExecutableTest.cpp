@@ -1,0 +1,80 @@
+// Runs the built agent as a separate process against sockets of the test.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/ChildProcess.h"
+#include "support/Loopback.h"
+#include "support/UsageText.h"
+
+namespace {
+
+const int kWaitMs = 10000;
+
+TEST(AgentExecutableTest, HelpWithoutServerPrintsUsageThenFailsToConnect) {
+    // Holding the default port without listening makes the connection refused for certain.
+    loopback::Listener defaultPort(3100, false);
+    if (!defaultPort.valid()) {
+        GTEST_SKIP() << "port 3100 is in use on this machine";
+    }
+    ChildProcess agent(AGENT_EXECUTABLE, {"-help"});
+    ASSERT_TRUE(agent.started());
+    ASSERT_TRUE(agent.wait(kWaitMs));
+    EXPECT_EQ(agent.out(), kUsage);
+    EXPECT_EQ(agent.err(), "Connection failed with: 'Connection refused'\n");
+    EXPECT_TRUE(agent.exitedWithFailure());
+}
+
+TEST(AgentExecutableTest, RefusedConnectionEndsWithFailureStatus) {
+    loopback::Listener notListening(false);
+    ASSERT_TRUE(notListening.valid());
+    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(notListening.port()), "-help"});
+    ASSERT_TRUE(agent.wait(kWaitMs));
+    EXPECT_EQ(agent.out(), kUsage);
+    EXPECT_EQ(agent.err(), "Connection failed with: 'Connection refused'\n");
+    EXPECT_TRUE(agent.exitedWithFailure());
+}
+
+TEST(AgentExecutableTest, UnresolvableHostEndsWithFailureStatus) {
+    ChildProcess agent(AGENT_EXECUTABLE, {"-host", "no-such-host.invalid"});
+    ASSERT_TRUE(agent.wait(kWaitMs));
+    EXPECT_EQ(agent.out(), "");
+    EXPECT_EQ(agent.err(), "Connection failed with: 'Network error'\n");
+    EXPECT_TRUE(agent.exitedWithFailure());
+}
+
+TEST(AgentExecutableTest, SendsSceneCommandFirstAndStopsWhenServerCloses) {
+    loopback::Listener server;
+    ASSERT_TRUE(server.valid());
+    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});
+    const int peer = server.accept(kWaitMs);
+    ASSERT_GE(peer, 0);
+    const std::string expected =
+        std::string("\x00\x00\x00\x1D", 4) + "(scene rsg/agent/nao/nao.rsg)";
+    EXPECT_EQ(loopback::readUpTo(peer, expected.size(), kWaitMs), expected);
+    // A few server messages, then the server goes away: the agent must end, not spin.
+    EXPECT_TRUE(loopback::writeAll(peer, loopback::frame("(time (now 0.02))") +
+                                             loopback::frame("") +
+                                             loopback::frame("(time (now 0.04))")));
+    ::close(peer);
+    ASSERT_TRUE(agent.wait(kWaitMs)) << "the agent kept running after the server closed";
+    EXPECT_TRUE(agent.exitedWithSuccess());
+    EXPECT_EQ(agent.out(), "");
+    EXPECT_EQ(agent.err(), "");
+}
+
+TEST(AgentExecutableTest, BadTeamNameIsRefusedBeforeConnecting) {
+    loopback::Listener server;
+    ASSERT_TRUE(server.valid());
+    ChildProcess agent(AGENT_EXECUTABLE,
+                       {"-port", std::to_string(server.port()), "-team", "Blue) (beam 0 0 0"});
+    ASSERT_TRUE(agent.wait(kWaitMs));
+    EXPECT_TRUE(agent.exitedWithFailure());
+    EXPECT_NE(agent.err().find("Invalid team name \"Blue) (beam 0 0 0\""), std::string::npos)
+        << agent.err();
+    EXPECT_FALSE(server.pending(0)) << "the agent connected despite the bad team name";
+}
+
+}  // namespace
