@@ -26,8 +26,8 @@ class Agent : public BasicAgent {
     // --- Walking (Walking.cpp) ---
     // Drives joints 2 to 6 of one leg towards the kinematic solution for the targets. `zarib` is
     // an extra ankle pitch in degrees, `speed` the gain in percent, `error` the dead band.
-    // True when the five joints arrived and the right ankle roll solution moved at most 6 degrees
-    // since the previous call.
+    // True when the five joints arrived, the right ankle roll solution moved at most 6 degrees
+    // since the previous call, and the targets are within the leg's reach.
     bool Set_IK(VecPosition hip, VecPosition leftAnkle, VecPosition rightAnkle, double zarib,
                 bool side, double speed, double error);
     // One cycle towards the standing posture; true when it is held.

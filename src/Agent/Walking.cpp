@@ -12,13 +12,18 @@ bool Agent::Set_IK(VecPosition hip, VecPosition leftAnkle, VecPosition rightAnkl
 
     bool arrived = true;
     bool steady = false;  // only the last row (ankle roll) decides
+    bool reachable = true;
     for (int i = 2; i <= 6; ++i) {
         const double rightSolution = kinematic.getJoint(i, false);
         steady = std::abs(L[i] - rightSolution) <= 6;
         L[i] = rightSolution;
-        arrived &= set_Leg(i, side, kinematic.getJoint(i, side), speed, error);
+        const double solution = kinematic.getJoint(i, side);
+        // A target out of the leg's reach has no angle: the joint is left idle, and the
+        // posture must not count as reached.
+        reachable &= std::isfinite(solution);
+        arrived &= set_Leg(i, side, solution, speed, error);
     }
-    return arrived && steady;
+    return arrived && steady && reachable;
 }
 
 bool Agent::reset(double zarib) {

@@ -87,7 +87,7 @@ TEST(JointAngles, MissingPartsOfAPercept) {
 TEST(JointAngles, NeckFollowsTheHeadAngles) {
     WorldModel wm;
     wm.update(hj("hj1", "90") + hj("hj2", "0"), 0);
-    expectMatrix(wm.neck, {0, -1, 0, 1, 0, 0, 0, 0, 1}, 1e-6);
+    expectMatrix(wm.neck, wmtest::kRz90, 1e-6);
     // Tilting the head down by 30 degrees turns it by -30 about y.
     wm.update(hj("hj1", "0") + hj("hj2", "30"), 0);
     const float c = std::cos(30 * 3.1415926 / 180);

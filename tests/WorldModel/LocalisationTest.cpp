@@ -8,13 +8,13 @@
 
 using wmtest::expectMatrix;
 using wmtest::expectVector;
+using wmtest::kIdentity;
+using wmtest::kRz90;
 using wmtest::polar;
 using wmtest::vec;
 
 namespace {
 
-const std::vector<float> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-const std::vector<float> kRz90 = {0, -1, 0, 1, 0, 0, 0, 0, 1};
 const std::vector<float> kRyMinus90 = {0, 0, -1, 0, 1, 0, 1, 0, 0};
 
 // A world model that plays on the left side with identity orientation and head.

@@ -70,11 +70,11 @@ TEST(NonFinite, GyroRateCountsAsZero) {
         WorldModel wm;
         wm.update("(GS (t 0) (pm PlayOn))(GYR (n torso) (rt 0 0 4500))", 0);
         wm.update(std::string("(GYR (n torso) (rt ") + bad + " 0 " + bad + "))", 0);
-        expectMatrix(wm.GYRMatrix, {0, -1, 0, 1, 0, 0, 0, 0, 1}, 1e-6);
+        expectMatrix(wm.GYRMatrix, wmtest::kRz90, 1e-6);
         expectVector(wm.GyroAngle, 0, 0, 0, 0);
         // Only the broken component is dropped.
         wm.update(std::string("(GYR (n torso) (rt 0 ") + bad + " -4500))", 0);
-        expectMatrix(wm.GYRMatrix, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1e-6);
+        expectMatrix(wm.GYRMatrix, wmtest::kIdentity, 1e-6);
         EXPECT_NEAR(wm.get_Theta(), 0, 1e-4);
     }
 }
@@ -109,7 +109,7 @@ TEST(NonFinite, JointAngleAndTimeCountAsAbsent) {
     EXPECT_EQ(wm.Time, 4);
     EXPECT_TRUE(finite(wm.AgentPos));
     EXPECT_TRUE(finite(wm.getBall()->getPosition()));
-    expectMatrix(wm.neck, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0);
+    expectMatrix(wm.neck, wmtest::kIdentity, 0);
 }
 
 TEST(NonFinite, LongRunWithOccasionalNanStaysFinite) {

@@ -7,14 +7,9 @@
 
 using wmtest::expectMatrix;
 using wmtest::expectVector;
+using wmtest::kIdentity;
+using wmtest::kRz90;
 using wmtest::vec;
-
-namespace {
-
-const std::vector<float> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-const std::vector<float> kRz90 = {0, -1, 0, 1, 0, 0, 0, 0, 1};
-
-}  // namespace
 
 TEST(Accelerometer, FilterCases) {
     // The filter as the agent forms it, in single precision.

@@ -14,6 +14,10 @@
 
 namespace wmtest {
 
+// Rows of the identity and of the rotation by 90 degrees about z.
+const std::vector<float> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const std::vector<float> kRz90 = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+
 // The messages of a capture file under the test data, one per line.
 inline std::vector<std::string> readMessages(const std::string& file) {
     std::ifstream in(std::string(TEST_DATA_DIR) + "/" + file);

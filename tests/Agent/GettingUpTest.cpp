@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Agent/Agent.h"
+#include "SkillTestBody.h"
+
+namespace {
+
+void setFalls(WorldModel& wm, bool back, bool front, bool right, bool left) {
+    wm.Fback = back;
+    wm.Ffront = front;
+    wm.Fright = right;
+    wm.Fleft = left;
+    wm.fbcount = wm.ffcount = wm.frcount = wm.flcount = 4;
+}
+
+void expectFallCountersCleared(WorldModel& wm) {
+    EXPECT_EQ(wm.fbcount, 0);
+    EXPECT_EQ(wm.ffcount, 0);
+    EXPECT_EQ(wm.frcount, 0);
+    EXPECT_EQ(wm.flcount, 0);
+}
+
+// Runs the skill until it completes and returns the distinct values `state` took on the way,
+// starting with its value before the first call.
+template <class Skill>
+std::vector<int> runRecording(SkillTestBody<>& body, const int& state, Skill skill,
+                              int* completions) {
+    std::vector<int> states{state};
+    *completions = 0;
+    for (int n = 0; n < 5000 && *completions == 0; ++n) {
+        *completions += body.cycle(skill);
+        if (state != states.back()) states.push_back(state);
+    }
+    return states;
+}
+
+TEST(GettingUp, StandupChoosesBySideOfTheFall) {
+    struct Case {
+        const char* label;
+        bool back, front, right, left;
+        int back_, front_;  // StandUpBState and StandupState after one call from lying flat
+        bool hipsFolding;   // Flip's first command: the hip yaw towards -90
+    };
+    const Case cases[] = {
+        {"back", true, false, false, false, 1, 0, false},
+        {"front", false, true, false, false, 0, 1, false},
+        {"back and front", true, true, false, false, 1, 0, false},
+        {"front and right", false, true, true, false, 0, 1, false},
+        {"right", false, false, true, false, 0, 0, true},
+        {"left", false, false, false, true, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        setFalls(body.wm, c.back, c.front, c.right, c.left);
+        EXPECT_FALSE(body.cycle([](Agent& a) { return a.Standup(); })) << c.label;
+        EXPECT_EQ(body.agent.StandUpBState, c.back_) << c.label;
+        EXPECT_EQ(body.agent.StandupState, c.front_) << c.label;
+        EXPECT_EQ(body.command(Limb::Leg, false, 1) < 0, c.hipsFolding) << c.label;
+        if (c.hipsFolding) {
+            // The knees wait until the hips have arrived.
+            EXPECT_EQ(body.command(Limb::Leg, false, 4), 0) << c.label;
+            EXPECT_EQ(body.command(Limb::Leg, true, 4), 0) << c.label;
+        }
+    }
+}
+
+TEST(GettingUp, StandupWithoutAFallDoesNothing) {
+    SkillTestBody<> body;
+    body.placeEverything(20);
+    EXPECT_FALSE(body.cycle([](Agent& a) { return a.Standup(); }));
+    EXPECT_TRUE(body.nothingCommanded());
+}
+
+TEST(GettingUp, StandUpBackRunsThroughAndKeepsAFrontFall) {
+    SkillTestBody<> body;
+    setFalls(body.wm, true, true, true, true);
+    body.agent.walkState = 3;
+    body.agent.dste = 4;
+    int completions = 0;
+    const std::vector<int> states = runRecording(
+        body, body.agent.StandUpBState, [](Agent& a) { return a.Standup(); }, &completions);
+    ASSERT_EQ(completions, 1);
+    const std::vector<int> viaFour{0, 1, 2, 3, 4, 5, 6, 0};
+    const std::vector<int> shortcut{0, 1, 2, 3, 5, 6, 0};
+    EXPECT_TRUE(states == viaFour || states == shortcut) << ::testing::PrintToString(states);
+
+    EXPECT_FALSE(body.wm.Fback);
+    EXPECT_FALSE(body.wm.Fright);
+    EXPECT_FALSE(body.wm.Fleft);
+    EXPECT_TRUE(body.wm.Ffront);
+    expectFallCountersCleared(body.wm);
+    EXPECT_EQ(body.agent.walkState, 1);  // every skill restarted
+    EXPECT_EQ(body.agent.gotoposy, 1);
+    EXPECT_EQ(body.agent.dste, 0);
+    // The head scan started in the finishing call.
+    EXPECT_LT(body.command(Limb::Neck, false, 1), 0);
+
+    // The front fall still recorded: the next call gets up from the front.
+    body.cycle([](Agent& a) { return a.Standup(); });
+    EXPECT_EQ(body.agent.StandUpBState, 0);
+    EXPECT_NE(body.command(Limb::Leg, false, 3), 0);
+}
+
+TEST(GettingUp, StandUpBackFoldsTheLegsInTheSameCallAsTheArms) {
+    struct Case {
+        const char* label;
+        bool armsAtZero;
+        bool legsFolded;
+        int next;
+    };
+    const Case cases[] = {
+        {"both arrive", true, true, 5},
+        {"legs arrive, arms still moving", false, true, 5},
+        {"arms arrive, legs still moving", true, false, 4},
+        {"neither", false, false, 3},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        body.agent.StandUpBState = 3;
+        for (int k = 1; k <= 4; ++k) body.placeBoth(Limb::Arm, k, c.armsAtZero ? 0 : -20);
+        body.placeBoth(Limb::Leg, 1, c.legsFolded ? -90 : 0);
+        body.placeBoth(Limb::Leg, 4, c.legsFolded ? -100 : 0);
+        body.placeBoth(Limb::Leg, 5, c.legsFolded ? -30 : 0);
+        EXPECT_FALSE(body.cycle([](Agent& a) { return a.standUpBack(); })) << c.label;
+        EXPECT_EQ(body.agent.StandUpBState, c.next) << c.label;
+        EXPECT_EQ(body.command(Limb::Arm, false, 1) != 0, !c.armsAtZero) << c.label;
+        EXPECT_EQ(body.command(Limb::Leg, true, 1) < 0, !c.legsFolded) << c.label;
+        // The knees are not commanded before the hips arrived.
+        EXPECT_EQ(body.command(Limb::Leg, true, 4), 0) << c.label;
+    }
+}
+
+TEST(GettingUp, StandUpBackAboveItsLastStateDoesNothing) {
+    SkillTestBody<> body;
+    body.agent.StandUpBState = 7;
+    EXPECT_FALSE(body.cycle([](Agent& a) { return a.standUpBack(); }));
+    EXPECT_TRUE(body.nothingCommanded());
+    EXPECT_EQ(body.agent.StandUpBState, 7);
+}
+
+TEST(GettingUp, StandUpFrontRunsThroughAndClearsEveryFall) {
+    SkillTestBody<> body;
+    setFalls(body.wm, false, true, true, false);
+    body.agent.Shoot_State = 5;
+    int completions = 0;
+    const std::vector<int> states = runRecording(
+        body, body.agent.StandupState, [](Agent& a) { return a.Standup(); }, &completions);
+    ASSERT_EQ(completions, 1);
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 3, 5, 6, 7, 9, 10, 11, 12, 0}));
+    EXPECT_FALSE(body.wm.Ffront);
+    EXPECT_FALSE(body.wm.Fback);
+    EXPECT_FALSE(body.wm.Fright);
+    EXPECT_FALSE(body.wm.Fleft);
+    expectFallCountersCleared(body.wm);
+    EXPECT_EQ(body.agent.Shoot_State, 1);
+    EXPECT_EQ(body.agent.dste, 0);
+    // Nothing left to get up from.
+    EXPECT_FALSE(body.cycle([](Agent& a) { return a.Standup(); }));
+}
+
+TEST(GettingUp, StandUpFrontChainsAndGroupsAsEachStateSays) {
+    struct Case {
+        const char* label;
+        int state;
+        Limb limb;
+        int joint;
+        bool commanded;  // from lying with every joint at 0
+    };
+    const Case cases[] = {
+        {"1: ankle pitch first", 1, Limb::Leg, 5, true},
+        {"1: arms wait for the ankles", 1, Limb::Arm, 1, false},
+        {"3: arms first", 3, Limb::Arm, 1, true},
+        {"3: hips wait for the arms", 3, Limb::Leg, 3, false},
+        {"5: all four leg joints", 5, Limb::Leg, 1, true},
+        {"5: all four leg joints", 5, Limb::Leg, 3, true},
+        {"5: ankle roll waits for them", 5, Limb::Leg, 6, false},
+        {"7: knee with the ankle", 7, Limb::Leg, 4, true},
+        {"7: ankle roll waits", 7, Limb::Leg, 6, false},
+        {"9: hip roll with the rest", 9, Limb::Leg, 2, true},
+        {"9: hip pitch with the rest", 9, Limb::Leg, 3, true},
+        {"11: ankle pitch with the rest", 11, Limb::Leg, 5, true},
+        {"12: standing posture", 12, Limb::Arm, 1, true},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        body.agent.StandupState = c.state;
+        EXPECT_FALSE(body.cycle([](Agent& a) { return a.standUp_Front(); })) << c.label;
+        EXPECT_EQ(body.agent.StandupState, c.state) << c.label;
+        EXPECT_EQ(body.command(c.limb, false, c.joint) != 0, c.commanded) << c.label;
+    }
+}
+
+TEST(GettingUp, StandUpFrontUnusedStatesDoNothing) {
+    for (int state : {2, 4, 8, 13, -1}) {
+        SkillTestBody<> body;
+        body.agent.StandupState = state;
+        EXPECT_FALSE(body.cycle([](Agent& a) { return a.standUp_Front(); }));
+        EXPECT_TRUE(body.nothingCommanded()) << state;
+        EXPECT_EQ(body.agent.StandupState, state);
+    }
+}
+
+TEST(GettingUp, StandUpFrontFinishesOnceTheStandingPostureHolds) {
+    SkillTestBody<> body;
+    ASSERT_GT(body.runUntilDone([](Agent& a) { return a.reset(10); }), 0);
+    setFalls(body.wm, false, true, false, false);
+    body.agent.StandupState = 12;
+    EXPECT_TRUE(body.cycle([](Agent& a) { return a.standUp_Front(); }));
+    EXPECT_EQ(body.agent.StandupState, 0);
+    EXPECT_FALSE(body.wm.Ffront);
+}
+
+TEST(GettingUp, FlipRollsOverThenGetsUpFromTheBack) {
+    SkillTestBody<> body;
+    setFalls(body.wm, false, false, true, false);
+    int completions = 0;
+    const std::vector<int> flipStates = runRecording(
+        body, body.agent.flipState, [](Agent& a) { return a.Standup(); }, &completions);
+    ASSERT_EQ(completions, 1);
+    EXPECT_EQ(flipStates, (std::vector<int>{0, 1, 0}));
+    EXPECT_FALSE(body.wm.Fright);
+    EXPECT_EQ(body.agent.StandUpBState, 0);
+    EXPECT_FALSE(body.cycle([](Agent& a) { return a.Standup(); }));
+    EXPECT_TRUE(body.nothingCommanded());
+
+    body.agent.flipState = 2;
+    EXPECT_FALSE(body.cycle([](Agent& a) { return a.Flip(); }));
+    EXPECT_TRUE(body.nothingCommanded());
+}
+
+TEST(GettingUp, DiveRollsTheLegOfItsSide) {
+    for (bool side : {true, false}) {
+        SkillTestBody<> body;
+        EXPECT_FALSE(body.cycle([&](Agent& a) { return a.Dive(side); }));
+        const double toward = side ? -6 : 6;  // -25 or +25 at full gain, limited to 6
+        EXPECT_EQ(body.command(Limb::Leg, side, 2), toward) << side;
+        EXPECT_EQ(body.command(Limb::Leg, side, 6), toward) << side;
+        EXPECT_EQ(body.command(Limb::Leg, !side, 2), 0) << side;
+        EXPECT_EQ(body.command(Limb::Leg, !side, 6), 0) << side;
+        EXPECT_EQ(body.command(Limb::Arm, false, 1), 6) << side;
+        EXPECT_EQ(body.command(Limb::Arm, true, 1), 6) << side;
+
+        int completions = 0;
+        const std::vector<int> states = runRecording(
+            body, body.agent.divestate, [&](Agent& a) { return a.Dive(side); }, &completions);
+        ASSERT_EQ(completions, 1) << side;
+        EXPECT_EQ(states, (std::vector<int>{0, 1, 0})) << side;
+        for (bool left : {false, true}) {
+            for (int k = 1; k <= 6; ++k)
+                EXPECT_NEAR(body.settledAngle(Limb::Leg, left, k), 0, 2) << side << k;
+            EXPECT_NEAR(body.settledAngle(Limb::Arm, left, 1), 90, 5);
+        }
+    }
+}
+
+TEST(GettingUp, DiveOutsideItsStatesDoesNothing) {
+    SkillTestBody<> body;
+    body.agent.divestate = 2;
+    EXPECT_FALSE(body.cycle([](Agent& a) { return a.Dive(true); }));
+    EXPECT_TRUE(body.nothingCommanded());
+}
+
+}  // namespace
