@@ -14,7 +14,7 @@ typedef sockaddr_in AddrType;
 // An IPv4 socket address. Copies share one implementation record.
 class Addr {
   public:
-    static const HostType ANY = 0;  // 0.0.0.0: every local interface
+    static constexpr HostType ANY = 0;  // 0.0.0.0: every local interface
 
     Addr(PortType port, HostType host);
     // Resolves `host` (a name or dotted text); throws HostNotFound when it cannot.

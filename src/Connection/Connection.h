@@ -9,8 +9,8 @@
 // big-endian payload length followed by the payload text.
 class Connection {
   public:
-    static const unsigned int MAX_ACCEPTABLE_LEN = 16384;  // longest payload kept by receive
-    static const int SILENCE_LIMIT_SECONDS = 60;           // server silence that ends the agent
+    static constexpr unsigned int MAX_ACCEPTABLE_LEN = 16384;  // longest payload kept by receive
+    static constexpr int SILENCE_LIMIT_SECONDS = 60;           // server silence that ends the agent
 
     // Opens the socket at once (throws OpenErr); only the low 16 bits of `port` count.
     Connection(const std::string& host, unsigned int port);
