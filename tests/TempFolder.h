@@ -28,6 +28,14 @@ class TempFolder {
 
     bool valid() const { return !path.empty(); }
 
+    // Copies a file shipped in the project's config folder into this folder.
+    bool copyConfig(const std::string& name) const {
+        std::error_code failed;
+        std::filesystem::copy_file(std::string(CONFIG_DIR) + "/" + name, path + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing, failed);
+        return !failed;
+    }
+
     // Writes `text` to the named file in the folder and returns its full path.
     std::string write(const std::string& name, const std::string& text) const {
         std::string file = path + "/" + name;
