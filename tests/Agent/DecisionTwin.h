@@ -4,12 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "Agent/Player.h"
 #include "SkillTestBody.h"
 #include "WorldModel/WorldModel.h"
+
+// Keeps what is written on std::cout while it lives (the navigation's "Walk Speed" lines) off
+// the test output, for the test to read.
+class CoutCapture {
+  public:
+    CoutCapture() : previous(std::cout.rdbuf(text.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(previous); }
+    CoutCapture(const CoutCapture&) = delete;
+    CoutCapture& operator=(const CoutCapture&) = delete;
+    std::string str() const { return text.str(); }
+
+  private:
+    std::ostringstream text;
+    std::streambuf* previous;
+};
 
 // What the world model tells the decision, set directly on its members.
 struct Scene {

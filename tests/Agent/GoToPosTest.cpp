@@ -9,14 +9,9 @@
 
 namespace {
 
-// Keeps the "Walk Speed" lines for the test to read, off the test output.
 class GoToPos : public testing::Test {
   protected:
-    void SetUp() override { previousOut = std::cout.rdbuf(out.rdbuf()); }
-    void TearDown() override { std::cout.rdbuf(previousOut); }
-
-    std::ostringstream out;
-    std::streambuf* previousOut = nullptr;
+    CoutCapture out;
 };
 
 // A target `distance` metres (horizontally) from the player at (0, 0), `angle` degrees to the

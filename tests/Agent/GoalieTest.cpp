@@ -35,11 +35,7 @@ void applyGoalie(WorldModel& wm, const GoalieScene& g) {
 
 class Goalie : public testing::Test {
   protected:
-    void SetUp() override { previousOut = std::cout.rdbuf(walkSpeedLines.rdbuf()); }
-    void TearDown() override { std::cout.rdbuf(previousOut); }
-
-    std::ostringstream walkSpeedLines;
-    std::streambuf* previousOut = nullptr;
+    CoutCapture walkSpeedLines;
 };
 
 struct ChoiceCase {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -18,18 +17,12 @@ class PlayerDecision : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder.valid());
-        std::ifstream shipped(std::string(CONFIG_DIR) + "/formation.conf");
-        std::stringstream text;
-        text << shipped.rdbuf();
-        folder.write("formation.conf", text.str());
+        ASSERT_TRUE(folder.copyConfig("formation.conf"));
         folder.enter();
-        previousOut = std::cout.rdbuf(walkSpeedLines.rdbuf());
     }
-    void TearDown() override { std::cout.rdbuf(previousOut); }
 
     TempFolder folder;
-    std::ostringstream walkSpeedLines;
-    std::streambuf* previousOut = nullptr;
+    CoutCapture walkSpeedLines;
 };
 
 int countBeams(const std::vector<std::string>& messages, const std::string& beam) {
