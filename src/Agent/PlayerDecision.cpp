@@ -59,15 +59,20 @@ void Player::newDecision2() {
 
 bool Player::Decision() {
     Ball = wm->getBall()->getPosition();
-    if (wm->getAgent_Pos().getDistanceTo(Ball) > 1.0) {
+    Vector<float, 3> me = wm->getAgent_Pos();
+    // The ball lies on the ground (z about 0.02) while the own position is estimated at z = 0.54:
+    // the approach measures along the field, or it could never come within 0.49 of the ball.
+    Vector<float, 3> ballAtMyHeight;
+    ballAtMyHeight.setElements(Ball.get(0), Ball.get(1), me.get(2));
+    if (me.getDistanceTo(Ball) > 1.0) {
         // Too far for the phases below: approach again from the start.
         dste = 0;
-        if (Go_To_Pos(Ball, 0.49)) dste = 1;
+        if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;
         return false;
     }
     switch (dste) {
         case 0:
-            if (Go_To_Pos(Ball, 0.49)) dste = 1;
+            if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;
             break;
         case 1:
             if (reset(2)) dste = 2;

@@ -32,7 +32,7 @@ struct Scene {
     PlayMode mode = PM_PLAY_ON;
     float meX = -3, meY = 0;
     double heading = 0;                         // degrees from the +x axis
-    float ballX = 3, ballY = 0, ballZ = 0.08f;  // the ball's centre as the vision places it
+    float ballX = 3, ballY = 0, ballZ = 0.02f;  // the ball's centre as the vision places it
     float ballDistance = -1;                    // below 0: the horizontal distance from the player
     float accX = 0, accY = 0, accZ = 9.81f;     // filtered torso acceleration: upright by default
 };
@@ -94,6 +94,13 @@ inline std::string snapshot(SkillTestBody<Player>& body) {
         << p.count << " " << p.Beam_Pos.get(0) << " " << p.Beam_Pos.get(1) << " "
         << p.Beam_Pos.get(2);
     return out.str();
+}
+
+// The ball's field point at the player's own height: where the ball play walks to.
+inline Vector<float, 3> ballAtMyHeight(Player& p) {
+    Vector<float, 3> target;
+    target.setElements(p.Ball.get(0), p.Ball.get(1), p.wm->getAgent_Pos().get(2));
+    return target;
 }
 
 // Two identical players in identical scenes: one runs the decision, the other the skill calls

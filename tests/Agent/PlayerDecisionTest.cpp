@@ -212,7 +212,7 @@ TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
         std::function<bool(Player&)> skill;
     };
     const PhaseCase phases[] = {
-        {0, 1, [](Player& p) { return p.Go_To_Pos(p.Ball, 0.49); }},
+        {0, 1, [](Player& p) { return p.Go_To_Pos(ballAtMyHeight(p), 0.49); }},
         {1, 2, [](Player& p) { return p.reset(2); }},
         {2, 3, [](Player& p) { return p.turntonormalaball(10); }},
         {3, 4, [](Player& p) { return p.reset(2); }},
@@ -238,6 +238,21 @@ TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
     }
 }
 
+// The ball lies on the ground and the own position is at head height: the approach still
+// arrives when the ball is within 0.49 m along the field.
+TEST_F(PlayerDecision, ApproachMeasuresAlongTheField) {
+    struct Case {
+        float ahead;
+        int dste;
+    };
+    for (const Case& c : {Case{0.3f, 1}, Case{0.48f, 1}, Case{0.5f, 0}, Case{0.7f, 0}}) {
+        SkillTestBody<Player> body;
+        applyScene(body.wm, playOn(-1, 0, -1 + c.ahead, 0, -1, 0));
+        body.cycle([](Player& p) { EXPECT_FALSE(p.Decision()); });
+        EXPECT_EQ(body.agent.dste, c.dste) << c.ahead;
+    }
+}
+
 TEST_F(PlayerDecision, BallPlayRestartsWhenPushedAwayFromTheBall) {
     Scene scene = playOn(-1, 0, 0.2f, 0, -1, 0);  // 1.2 m from the ball
     for (int dste : {0, 3, 4, 5}) {
@@ -248,7 +263,7 @@ TEST_F(PlayerDecision, BallPlayRestartsWhenPushedAwayFromTheBall) {
                                  [](Player& p) {
                                      p.Ball = p.wm->getBall()->getPosition();
                                      p.dste = 0;
-                                     p.Go_To_Pos(p.Ball, 0.49);
+                                     p.Go_To_Pos(ballAtMyHeight(p), 0.49);
                                  }))
             << dste;
         EXPECT_EQ(twin.actual.agent.dste, 0);
