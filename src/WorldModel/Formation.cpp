@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 
 #include "WorldModel/FormationScanner.h"
 
@@ -10,6 +9,7 @@ namespace {
 
 constexpr int kPlayers = 9;
 constexpr int kGroups = 9;
+constexpr std::size_t kMaxFileSize = 1 << 20;
 
 // The built-in formation, used until a read completes; the same as config/formation.conf.
 // Rows in file order: BeamX, BeamY, BeamT, AreaXMin, AreaXMax, AreaYMin, AreaYMax, PointX, PointY.
@@ -70,12 +70,22 @@ void Formation::getFile(int) {
                   << std::endl;
         return;
     }
-    std::string text((std::istreambuf_iterator<char>(fin)), std::istreambuf_iterator<char>());
+    // A formation is a few kilobytes; the bound keeps a wrong file (or a device) from filling
+    // memory or reading for ever.
+    std::string text;
+    char chunk[4096];
+    while (text.size() <= kMaxFileSize && fin.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(fin.gcount()));
     bool failed = fin.bad();
     fin.close();
     if (failed) {
         std::cerr << fileName << ": cannot read the formation file; keeping the previous formation"
                   << std::endl;
+        return;
+    }
+    if (text.size() > kMaxFileSize) {
+        std::cerr << fileName << ": longer than " << kMaxFileSize
+                  << " bytes, not a formation file; keeping the previous formation" << std::endl;
         return;
     }
 

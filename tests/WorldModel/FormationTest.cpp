@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Infinity", withBadToken("inf"), ":3: expected a number, found 'inf'"},
         FaultCase{"OutOfRange", withBadToken("1e99"), ":3: expected a number, found '1e99'"},
         FaultCase{"BareSign", withBadToken("-"), ":3: expected a number, found '-'"},
+        FaultCase{"TooLong", "f1\n" + kBodyA + std::string(1 << 20, '#') + "\n$\n",
+                  "longer than 1048576 bytes"},
         FaultCase{"CommentInsideRecord", "f1\n# x\n" + kBodyA + "$\n", ":2: expected a number"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
