@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "support/CaptureFile.h"
 #include "support/ChildProcess.h"
 #include "support/Loopback.h"
@@ -25,13 +26,19 @@ std::string readFrame(int fd) {
     return payload.size() == length ? payload : "<short>";
 }
 
+// Joint speeds, led by the beam to the formation place in the first messages before kick-off.
 bool isEffectorMessage(const std::string& text) {
-    return text.rfind("(lae1 ", 0) == 0 && text.find("(he2 ") != std::string::npos;
+    std::size_t joints = text.rfind("(beam ", 0) == 0 ? text.find(")(lae1 ") + 1 : 0;
+    return text.compare(joints, 6, "(lae1 ") == 0 && text.find("(he2 ") != std::string::npos;
 }
 
 TEST(AgentEndToEnd, HandshakeThenOneEffectorMessagePerServerMessage) {
     const std::vector<std::string> capture = readCapture("standing.txt");
     ASSERT_GE(capture.size(), 40u);
+    // The player reads its config files from its working directory.
+    TempFolder folder;
+    ASSERT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
+    folder.enter();
     loopback::Listener server;
     ASSERT_TRUE(server.valid());
     ChildProcess agent(AGENT_EXECUTABLE,

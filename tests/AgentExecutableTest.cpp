@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "TempFolder.h"
 #include "support/ChildProcess.h"
 #include "support/Loopback.h"
 #include "support/UsageText.h"
@@ -46,6 +47,10 @@ TEST(AgentExecutableTest, UnresolvableHostEndsWithFailureStatus) {
 }
 
 TEST(AgentExecutableTest, SendsSceneCommandFirstAndStopsWhenServerCloses) {
+    // The player reads its config files from its working directory.
+    TempFolder folder;
+    ASSERT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
+    folder.enter();
     loopback::Listener server;
     ASSERT_TRUE(server.valid());
     ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Agent/Body.h"
+#include "Geometry/Vector.h"
+#include "WorldModel/Formation.h"
 
 // The body plus the agent's link to the server (scene, registration, one effector message per
 // cycle) and the joint-group operations through which every motor skill moves joints.
@@ -36,7 +38,30 @@ class BasicAgent : public Body {
     bool set_Head(int jointNo, double value, double gain, double error);
     bool setAll_Head(double value, double gain, double error);
 
+    // Placement and area (field frame: own goal at x = -10.5).
+    // Re-reads "formation.conf" from the working directory and arms the beam to this player's
+    // formation place.
+    void beamplace();
+    // Recomputes the area from the ball's x and the player number, and resets Point to the home
+    // point. Runs every cycle.
+    void setLimit();
+    // Moves Point with the ball inside the area widened to the player's touch line; true when
+    // it moved.
+    bool updateLimitPoint();
+    // Whether the player or the ball lies strictly inside the area.
+    bool isInLimit();
+    bool isBallInLimit();
+
     std::string str;  // the last message received from the server; empty after a failed receive
+    Formation formation;
+    const char* formfile = "formation.conf";  // the formation file last read
+    // Until setLimit first runs these hold 0.
+    float LimitMinX = 0;
+    float LimitMinY = 0;
+    float LimitMaxX = 0;
+    float LimitMaxY = 0;
+    Vector<float, 2> Point;         // target point in the area: home point, moved with the ball
+    Vector<float, 2> PrimeryPoint;  // the home point as read from the formation
 };
 
 #endif

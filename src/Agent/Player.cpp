@@ -2,7 +2,11 @@
 
 #include "Connection/Connection.h"
 
-Player::Player(WorldModel* WorldM, Connection* connect) : BasicAgent(WorldM, connect) {}
+Player::Player(WorldModel* WorldM, Connection* connect) : AdvancedAgent(WorldM, connect) {
+    // The goalkeeper's line in front of the goal, on the long axis until a ball is seen.
+    targetplace.set(0, -10);
+    targetplace.set(1, 0);
+}
 
 void Player::run() {
     // The server's message rate sets the pace: no sleep and no timer here. A dead connection makes

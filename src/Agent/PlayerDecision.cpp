@@ -1,4 +1,97 @@
 #include "Agent/Player.h"
+#include "Agent/TuningFile.h"
+#include "WorldModel/WorldModel.h"
 
-// No behaviour yet: every joint keeps the speed 0 that setBody gave it, so the robot stands still.
-void Player::newDecision() {}
+bool isFall = false;
+bool lastPM = true;
+
+bool Player::Read_File(const char* adrs) { return readTuningFile(adrs, Pos_Leg); }
+
+void Player::newDecision() {
+    if (!RP) {
+        Read_File("pso.in");
+        RP = true;
+    }
+    setLimit();
+
+    // Before a kick-off and after a goal: beam once per placement phase, then stand.
+    if (wm->isBeforeKickOff()) {
+        if (lastPM) {
+            beamplace();
+            lastPM = false;
+        }
+        reset(10);
+        return;
+    }
+    lastPM = true;
+
+    if (isFall) {
+        isFall = !Standup();
+    } else {
+        seeBall(true);
+        if (number == 1) {
+            Goalie();
+        } else if (wm->isPlayOn()) {
+            newDecision2();
+        } else if (number == 8) {
+            // Player 8 takes every set piece, whichever side it belongs to.
+            Kick(false, 1);
+        }
+    }
+    // Noted after this cycle's action; the stand-up starts on the next cycle.
+    if (wm->IsFall()) isFall = true;
+}
+
+void Player::newDecision2() {
+    if (wm->getBall()->getDistance() < 1.0) {
+        Decision();
+    } else if (!isInLimit()) {
+        updateLimitPoint();
+        Vector<float, 3> target;
+        target.setElements(Point.get(0), Point.get(1), 0);
+        Go_To_Pos(target, 1.0);
+    } else if (isBallInLimit()) {
+        Decision();
+    } else if (std::abs(wm->get_Theta()) > 30) {
+        turntonormal(10);
+    }
+}
+
+bool Player::Decision() {
+    Ball = wm->getBall()->getPosition();
+    Vector<float, 3> me = wm->getAgent_Pos();
+    // The ball lies on the ground (z about 0.02) while the own position is estimated at z = 0.54:
+    // the approach measures along the field, or it could never come within 0.49 of the ball.
+    Vector<float, 3> ballAtMyHeight;
+    ballAtMyHeight.setElements(Ball.get(0), Ball.get(1), me.get(2));
+    if (me.getDistanceTo(Ball) > 1.0) {
+        // Too far for the phases below: approach again from the start.
+        dste = 0;
+        if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;
+        return false;
+    }
+    switch (dste) {
+        case 0:
+            if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;
+            break;
+        case 1:
+            if (reset(2)) dste = 2;
+            break;
+        case 2:
+            if (turntonormalaball(10)) dste = 3;
+            break;
+        case 3:
+            if (reset(2)) dste = 4;
+            break;
+        case 4:
+            if (Both_kick()) {
+                dste = 5;
+                return true;
+            }
+            break;
+        case 5:
+            if (reset(2)) dste = 0;
+            break;
+    }
+    return false;
+}

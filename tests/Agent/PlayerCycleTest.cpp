@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,19 @@
 
 namespace {
 
-const char kIdleJoints[] =
-    "(lae1 0)(lae2 0)(lae3 0)(lae4 0)(rae1 0)(rae2 0)(rae3 0)(rae4 0)"
-    "(rle1 0)(rle2 0)(rle3 0)(rle4 0)(rle5 0)(rle6 0)"
-    "(lle1 0)(lle2 0)(lle3 0)(lle4 0)(lle5 0)(lle6 0)(he1 0)(he2 0)";
+// An effector message: an optional beam, then the 22 joint speeds in their fixed order. What
+// the speeds are depends on the decision, which has tests of its own.
+bool isEffectorMessage(const std::string& text) {
+    static const std::regex form(
+        "(\\(beam [^()]*\\))?"
+        "\\(lae1 [^()]*\\)\\(lae2 [^()]*\\)\\(lae3 [^()]*\\)\\(lae4 [^()]*\\)"
+        "\\(rae1 [^()]*\\)\\(rae2 [^()]*\\)\\(rae3 [^()]*\\)\\(rae4 [^()]*\\)"
+        "\\(rle1 [^()]*\\)\\(rle2 [^()]*\\)\\(rle3 [^()]*\\)\\(rle4 [^()]*\\)"
+        "\\(rle5 [^()]*\\)\\(rle6 [^()]*\\)"
+        "\\(lle1 [^()]*\\)\\(lle2 [^()]*\\)\\(lle3 [^()]*\\)\\(lle4 [^()]*\\)"
+        "\\(lle5 [^()]*\\)\\(lle6 [^()]*\\)\\(he1 [^()]*\\)\\(he2 [^()]*\\)");
+    return std::regex_match(text, form);
+}
 
 TEST(BasicAgentHandshake, SceneCommand) {
     WorldModel wm;
@@ -54,13 +64,13 @@ TEST(PlayerCycle, RegistersOnceThenAnswersEveryMessageWithOneEffectorMessage) {
     ASSERT_TRUE(player.runCycle());
     ASSERT_EQ(2u, connection.sent.size());
     EXPECT_EQ("(init (unum 7 ) (teamname Moravelkin))", connection.sent[0]);
-    EXPECT_EQ(kIdleJoints, connection.sent[1]);
+    EXPECT_TRUE(isEffectorMessage(connection.sent[1])) << connection.sent[1];
     EXPECT_TRUE(player.init);
 
     for (std::size_t cycle = 2; cycle <= capture.size(); ++cycle) {
         ASSERT_TRUE(player.runCycle()) << "cycle " << cycle;
         ASSERT_EQ(cycle + 1, connection.sent.size()) << "cycle " << cycle;
-        EXPECT_EQ(kIdleJoints, connection.sent.back()) << "cycle " << cycle;
+        EXPECT_TRUE(isEffectorMessage(connection.sent.back())) << "cycle " << cycle;
     }
     EXPECT_EQ(capture.size(), connection.next);
 }
@@ -71,6 +81,7 @@ TEST(PlayerCycle, ReceivedAnglesReachTheJoints) {
         {"(time (now 1.5))(HJ (n raj1) (ax 12.5))(HJ (n hj2) (ax -7))"
          "(HJ (n llj6) (ax 3.25))"});
     Player player(&wm, &connection);
+    player.number = 4;
     ASSERT_TRUE(player.runCycle());
     EXPECT_EQ(12.5, player.hand[0][0].currentAngle);
     EXPECT_EQ(-7, player.head[1].currentAngle);
@@ -81,6 +92,7 @@ TEST(PlayerCycle, FailedReceiveStillUpdatesAndAnswers) {
     WorldModel wm;
     ScriptedConnection connection;  // nothing to receive: every receive fails
     Player player(&wm, &connection);
+    player.number = 2;
     player.str = "stale";
     wm.righthand[0] = 33;        // an empty message leaves the perceived angles alone
     wm.mFlag[0]->setView(true);  // and marks every landmark unseen
@@ -93,8 +105,8 @@ TEST(PlayerCycle, FailedReceiveStillUpdatesAndAnswers) {
     EXPECT_EQ(33, player.hand[0][0].currentAngle) << "the body was not updated";
     EXPECT_EQ(4, player.hand[0][0].last_Angle);
     ASSERT_EQ(2u, connection.sent.size());
-    EXPECT_EQ("(init (unum 0 ) (teamname Moravelkin))", connection.sent[0]);
-    EXPECT_EQ(kIdleJoints, connection.sent[1]);
+    EXPECT_EQ("(init (unum 2 ) (teamname Moravelkin))", connection.sent[0]);
+    EXPECT_TRUE(isEffectorMessage(connection.sent[1])) << connection.sent[1];
 }
 
 TEST(PlayerCycle, RunStopsOnceTheConnectionIsGone) {
@@ -102,13 +114,14 @@ TEST(PlayerCycle, RunStopsOnceTheConnectionIsGone) {
     WorldModel wm;
     ScriptedConnection connection(capture);
     Player player(&wm, &connection);
+    player.number = 9;
     player.run();
     // Every message, and the failed receive that ended the run, got one effector message.
     EXPECT_EQ(static_cast<int>(capture.size()) + 1, connection.receives);
     ASSERT_EQ(capture.size() + 2, connection.sent.size());
     EXPECT_EQ(0u, connection.sent[0].rfind("(init ", 0));
     for (std::size_t k = 1; k < connection.sent.size(); ++k)
-        EXPECT_EQ(kIdleJoints, connection.sent[k]) << "message " << k;
+        EXPECT_TRUE(isEffectorMessage(connection.sent[k])) << "message " << k;
 }
 
 }  // namespace

@@ -134,6 +134,17 @@ inline std::string readUpTo(int fd, std::size_t count, int ms) {
     return got;
 }
 
+// The payload of one frame, or "<none>" when no complete header came within `ms` milliseconds,
+// "<short>" when the payload did not.
+inline std::string readFrame(int fd, int ms) {
+    const std::string h = readUpTo(fd, 4, ms);
+    if (h.size() != 4) return "<none>";
+    std::uint32_t length = 0;
+    for (char c : h) length = (length << 8) | static_cast<unsigned char>(c);
+    const std::string payload = readUpTo(fd, length, ms);
+    return payload.size() == length ? payload : "<short>";
+}
+
 }  // namespace loopback
 
 #endif  // TESTS_SUPPORT_LOOPBACK_H

@@ -1,0 +1,49 @@
+#include <cmath>
+#include <iostream>
+
+#include "Agent/AdvancedAgent.h"
+#include "WorldModel/WorldModel.h"
+
+bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
+    std::cout << "Walk Speed : " << walkSpeed << std::endl;
+
+    agent = wm->getAgent_Pos();
+    double distance = agent.getDistanceTo(target);
+    double ang = wm->get_theta_vec(target);
+    if (error > distance) {
+        go_state = 1;
+        return true;
+    }
+
+    if (go_state == 1) {
+        // Orienting: turn on the spot until the target lies roughly ahead, then start slowly.
+        if (std::fabs(ang) > 10) {
+            walkSpeed = 0;
+            walkDiv = -10 * sign(ang);
+            walk(0, 0, walkDiv, 5);
+        } else {
+            go_state = 2;
+            walkSpeed = 0.1;
+            walkDiv = 0;
+            walk(0.1, 0, 0, 5.5);
+        }
+        return false;
+    }
+
+    // Walking: speed and steering change only between steps.
+    if (!walk(walkSpeed, 0, walkDiv, walkSpeed * 5 + 5)) return false;
+    if (std::fabs(ang) > 15) {
+        // Off course: slow down in proportion to the angle so that the steering can act.
+        walkSpeed -= (std::fabs(ang) - 10) * 0.01;
+        if (walkSpeed < 0) walkSpeed = 0;
+    } else {
+        if (distance > error + 0.1)
+            walkSpeed += 0.1;
+        else
+            walkSpeed -= 0.1;
+        if (walkSpeed > 1.0) walkSpeed = 1.0;
+        if (walkSpeed < 0.2) walkSpeed = 0.2;
+    }
+    walkDiv = (1 - walkSpeed) * (-10) * sign(ang);
+    return false;
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "DecisionTwin.h"
+
+namespace {
+
+class GoToPos : public testing::Test {
+  protected:
+    CoutCapture out;
+};
+
+// A target `distance` metres (horizontally) from the player at (0, 0), `angle` degrees to the
+// right of its heading 0: get_theta_vec gives +angle for it.
+Vector<float, 3> targetAt(double angle, double distance) {
+    double r = -angle * 3.141592653589793 / 180;
+    Vector<float, 3> t;
+    t.setElements(static_cast<float>(distance * std::cos(r)),
+                  static_cast<float>(distance * std::sin(r)), 0);
+    return t;
+}
+
+Scene atOrigin() {
+    Scene s;
+    s.meX = 0;
+    s.meY = 0;
+    return s;
+}
+
+TEST_F(GoToPos, TargetWithinErrorArrivesWithoutWalking) {
+    SkillTestBody<Player> body;
+    applyScene(body.wm, atOrigin());
+    body.agent.go_state = 2;
+    // 0.6 m away over all three components (the player's z is 0.54).
+    EXPECT_TRUE(body.cycle([](Player& p) { return p.Go_To_Pos(targetAt(30, 0.26), 0.61); }));
+    EXPECT_EQ(body.agent.go_state, 1);
+    EXPECT_TRUE(body.nothingCommanded());
+    EXPECT_EQ(body.agent.walkState, 1);
+    // Just outside: not arrived.
+    EXPECT_FALSE(body.cycle([](Player& p) { return p.Go_To_Pos(targetAt(30, 0.3), 0.61); }));
+}
+
+TEST_F(GoToPos, OrientsOnTheSpotThenStartsWalkingSlowly) {
+    struct Case {
+        double angle;
+        int state;
+        double speed, rotation, forward, zarib;
+    };
+    const Case cases[] = {{12, 1, 0, -10, 0, 5},       {-12, 1, 0, 10, 0, 5},
+                          {170, 1, 0, -10, 0, 5},      {9.5, 2, 0.1, 0, 0.1, 5.5},
+                          {-9.5, 2, 0.1, 0, 0.1, 5.5}, {0, 2, 0.1, 0, 0.1, 5.5}};
+    for (const Case& c : cases) {
+        Twin twin(5, atOrigin());
+        EXPECT_TRUE(
+            twin.compare([&](Player& p) { EXPECT_FALSE(p.Go_To_Pos(targetAt(c.angle, 4), 0.5)); },
+                         [&](Player& p) {
+                             p.go_state = c.state;
+                             p.walkSpeed = c.speed;
+                             p.walkDiv = c.rotation;
+                             p.walk(c.forward, 0, c.rotation, c.zarib);
+                         }))
+            << c.angle;
+    }
+}
+
+// In the walking state the speed and steering change only when a step completes.
+struct StepCase {
+    const char* name;
+    double angle;
+    bool near;  // within error + 0.1 of the target
+    double speedBefore;
+    double speedAfter;
+    double rotationAfter;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class GoToPosStep : public GoToPos, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(GoToPosStep, AdaptsSpeedAndSteeringAfterEachStep) {
+    const StepCase& c = GetParam();
+    // Error 1: "near" is 1.05 m away over all three components, "far" 4 m horizontally.
+    double distance = c.near ? std::sqrt(1.05 * 1.05 - 0.54 * 0.54) : 4;
+    Vector<float, 3> target = targetAt(c.angle, distance);
+    Twin twin(5, atOrigin());
+    for (Player* p : {&twin.actual.agent, &twin.expected.agent}) {
+        p->go_state = 2;
+        p->walkSpeed = c.speedBefore;
+        p->walkDiv = 0;
+    }
+    bool stepped = false;
+    for (int k = 0; k < 100 && !stepped; ++k) {
+        ASSERT_TRUE(twin.compare([&](Player& p) { EXPECT_FALSE(p.Go_To_Pos(target, 1.0)); },
+                                 [&](Player& p) {
+                                     stepped = p.walk(c.speedBefore, 0, 0, c.speedBefore * 5 + 5);
+                                     if (stepped) {
+                                         p.walkSpeed = c.speedAfter;
+                                         p.walkDiv = c.rotationAfter;
+                                     }
+                                 }))
+            << "cycle " << k;
+    }
+    EXPECT_TRUE(stepped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoToPosStep,
+    testing::Values(StepCase{"FarAhead", 0, false, 0.5, 0.6, 0},
+                    StepCase{"FarAheadCapped", 0, false, 1.0, 1.0, 0},
+                    StepCase{"FarAheadCappedFromAbove", 0, false, 0.95, 1.0, 0},
+                    StepCase{"FarSlightlyLeft", -14, false, 0.3, 0.4, 6},
+                    StepCase{"NearSlowsDown", 5, true, 0.5, 0.4, -6},
+                    StepCase{"NearNotBelowPointTwo", 5, true, 0.25, 0.2, -8},
+                    StepCase{"NearFromBelowPointTwo", -5, true, 0.1, 0.2, 8},
+                    StepCase{"OffCourseSlows", 20, false, 0.5, 0.4, -6},
+                    StepCase{"OffCourseToZero", -30, false, 0.1, 0, 10}),
+    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GoToPos, WritesTheWalkSpeedOnEveryCall) {
+    SkillTestBody<Player> body;
+    applyScene(body.wm, atOrigin());
+    body.cycle([](Player& p) { p.Go_To_Pos(targetAt(50, 3), 0.5); });   // turns: speed 0
+    body.cycle([](Player& p) { p.Go_To_Pos(targetAt(5, 3), 0.5); });    // starts: speed 0.1
+    body.cycle([](Player& p) { p.Go_To_Pos(targetAt(5, 0.1), 0.9); });  // arrives
+    EXPECT_EQ(out.str(), "Walk Speed : 0.1\nWalk Speed : 0\nWalk Speed : 0.1\n");
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Agent/Player.h"
+#include "DecisionTwin.h"
+#include "TempFolder.h"
+
+namespace {
+
+// Runs in a folder of its own holding the shipped formation, as a player is started; the
+// "Walk Speed" lines of the navigation are kept off the test output.
+class PlayerDecision : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.valid());
+        ASSERT_TRUE(folder.copyConfig("formation.conf"));
+        folder.enter();
+    }
+
+    TempFolder folder;
+    CoutCapture walkSpeedLines;
+};
+
+int countBeams(const std::vector<std::string>& messages, const std::string& beam) {
+    int n = 0;
+    for (const std::string& m : messages) {
+        if (m.rfind("(beam ", 0) == 0) {
+            EXPECT_EQ(m.rfind(beam, 0), 0u) << m;
+            ++n;
+        }
+    }
+    return n;
+}
+
+TEST_F(PlayerDecision, BeamsOncePerPlacementPhaseInTwentyOneMessages) {
+    SkillTestBody<Player> body;
+    body.agent.number = 5;
+    body.agent.RP = true;
+    isFall = false;
+    lastPM = true;
+    struct Phase {
+        PlayMode mode;
+        int cycles;
+        int beams;
+    };
+    const Phase phases[] = {
+        {PM_BEFORE_KICK_OFF, 30, 21}, {PM_KICK_OFF_LEFT, 2, 0}, {PM_PLAY_ON, 3, 0},
+        {PM_GOAL_LEFT, 25, 21},       // after a goal: placed again
+        {PM_BEFORE_KICK_OFF, 25, 0},  // straight on from the goal: no second beam
+        {PM_PLAY_ON, 1, 0},           {PM_GOAL_RIGHT, 22, 21},  {PM_GOAL_LEFT, 5, 0}};
+    for (const Phase& phase : phases) {
+        Scene scene;
+        scene.mode = phase.mode;
+        applyScene(body.wm, scene);
+        std::vector<std::string> sent;
+        for (int k = 0; k < phase.cycles; ++k) {
+            body.cycle([&](Player& p) {
+                p.newDecision();
+                sent.push_back(p.getCommand());
+            });
+        }
+        // Player 5's place in the shipped formation.
+        EXPECT_EQ(countBeams(sent, "(beam -6 -3.5 0)(lae1 "), phase.beams) << phase.mode;
+        if (phase.beams > 0) {
+            for (int k = 0; k < phase.beams; ++k) EXPECT_EQ(sent[k].rfind("(beam ", 0), 0u) << k;
+        }
+    }
+}
+
+TEST_F(PlayerDecision, PlacementOnlyHoldsTheStandingPosture) {
+    Scene scene;
+    scene.mode = PM_BEFORE_KICK_OFF;
+    scene.accY = -8;  // even lying on its front: no fall handling before kick-off
+    Twin twin(3, scene);
+    EXPECT_TRUE(twin.cycle([](Player& p) {
+        p.setLimit();
+        p.beamplace();
+        p.reset(10);
+    }));
+    EXPECT_TRUE(twin.cycles(40, [](Player& p) {
+        p.setLimit();
+        p.reset(10);
+    }));
+    EXPECT_FALSE(twin.actualState.falling);
+    EXPECT_EQ(twin.actual.wm.ffcount, 0);
+}
+
+struct SetPieceCase {
+    int number;
+    PlayMode mode;
+};
+
+class SetPiece : public PlayerDecision, public testing::WithParamInterface<SetPieceCase> {};
+
+// Player 8 kicks at every set piece, wherever it stands and whichever side the mode belongs
+// to; the goalkeeper keeps goal; everybody else stands and scans.
+TEST_P(SetPiece, RoleByNumber) {
+    Scene scene;
+    scene.mode = GetParam().mode;
+    scene.meX = 2;
+    scene.meY = -4;
+    scene.ballX = -6;
+    const int number = GetParam().number;
+    Twin twin(number, scene);
+    int kicksDone = 0;
+    for (int k = 0; k < 400; ++k) {
+        int before = twin.actual.agent.Shoot_State;
+        ASSERT_TRUE(twin.cycle([number](Player& p) {
+            p.setLimit();
+            p.seeBall(true);
+            if (number == 1) p.Goalie();
+            if (number == 8) p.Kick(false, 1);
+        })) << "cycle "
+            << k;
+        if (before == 7 && twin.actual.agent.Shoot_State == 1) ++kicksDone;
+    }
+    if (number == 8) {
+        EXPECT_GE(kicksDone, 2) << "the kick is started over each time it completes";
+    } else {
+        EXPECT_EQ(twin.actual.agent.Shoot_State, 1);
+        if (number != 1) {
+            for (int k = 1; k <= 6; ++k) EXPECT_EQ(twin.actual.command(Limb::Leg, false, k), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetPiece,
+    testing::Values(SetPieceCase{8, PM_KICK_OFF_LEFT}, SetPieceCase{8, PM_CORNER_KICK_RIGHT},
+                    SetPieceCase{8, PM_FREE_KICK_RIGHT}, SetPieceCase{8, PM_ILLEGAL},
+                    SetPieceCase{2, PM_KICK_OFF_LEFT}, SetPieceCase{7, PM_CORNER_KICK_RIGHT},
+                    SetPieceCase{9, PM_GOAL_KICK_LEFT}, SetPieceCase{1, PM_KICK_IN_RIGHT},
+                    SetPieceCase{1, PM_PLAY_ON}));
+
+// Play on for an outfield player. Player 4's area with the ball near the centre is x -8.5 .. -5
+// and y 1 .. 7; player 9's with the ball at x = 2 is x -0.5 .. 3 and y -4 .. 4.
+struct PlayOnCase {
+    const char* name;
+    int number;
+    Scene scene;
+    enum { Play, GoBack, Wait, Face } action;
+};
+
+void PrintTo(const PlayOnCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayOn : public PlayerDecision, public testing::WithParamInterface<PlayOnCase> {};
+
+TEST_P(PlayOn, ChoosesByBallDistanceAndArea) {
+    const PlayOnCase& c = GetParam();
+    Twin twin(c.number, c.scene);
+    auto action = c.action;
+    EXPECT_TRUE(twin.cycles(80, [action](Player& p) {
+        p.setLimit();
+        p.seeBall(true);
+        switch (action) {
+            case PlayOnCase::Play:
+                p.Decision();
+                break;
+            case PlayOnCase::GoBack: {
+                p.updateLimitPoint();
+                Vector<float, 3> target;
+                target.setElements(p.Point.get(0), p.Point.get(1), 0);
+                p.Go_To_Pos(target, 1.0);
+                break;
+            }
+            case PlayOnCase::Face:
+                p.turntonormal(10);
+                break;
+            case PlayOnCase::Wait:
+                break;
+        }
+    }));
+}
+
+Scene playOn(float meX, float meY, float ballX, float ballY, float distance, double heading) {
+    Scene s;
+    s.meX = meX;
+    s.meY = meY;
+    s.ballX = ballX;
+    s.ballY = ballY;
+    s.ballDistance = distance;
+    s.heading = heading;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayOn,
+    testing::Values(
+        PlayOnCase{"NearBallOutsideArea", 4, playOn(-3, -3, -2.2f, -3, 0.9f, 0), PlayOnCase::Play},
+        PlayOnCase{"BallJustTooFarOutsideArea", 4, playOn(-3, -3, -2, -3, 1.1f, 0),
+                   PlayOnCase::GoBack},
+        PlayOnCase{"FarBallOutsideArea", 4, playOn(-9, 0, 4, 5, -1, 40), PlayOnCase::GoBack},
+        PlayOnCase{"InsideWithBallInside", 9, playOn(1, 0, 2, 1, -1, 0), PlayOnCase::Play},
+        PlayOnCase{"InsideOnTheBall", 4, playOn(-6, 3, -5.9f, 3, -1, 10), PlayOnCase::Play},
+        PlayOnCase{"InsideBallOutsideHeading25", 4, playOn(-6, 3, 3, 0, -1, 25), PlayOnCase::Wait},
+        PlayOnCase{"InsideBallOutsideHeading35", 4, playOn(-6, 3, 3, 0, -1, 35), PlayOnCase::Face},
+        PlayOnCase{"InsideBallOutsideHeadingMinus35", 4, playOn(-6, 3, 3, 0, -1, -35),
+                   PlayOnCase::Face}),
+    [](const testing::TestParamInfo<PlayOnCase>& info) { return std::string(info.param.name); });
+
+// The ball play's phases, each advancing when its skill reports completion.
+TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
+    Scene scene = playOn(-1, 0, -0.9f, 0, -1, 0);  // on the ball, facing the goal
+    Twin twin(9, scene);
+    struct PhaseCase {
+        int dste;
+        int next;
+        std::function<bool(Player&)> skill;
+    };
+    const PhaseCase phases[] = {
+        {0, 1, [](Player& p) { return p.Go_To_Pos(ballAtMyHeight(p), 0.49); }},
+        {1, 2, [](Player& p) { return p.reset(2); }},
+        {2, 3, [](Player& p) { return p.turntonormalaball(10); }},
+        {3, 4, [](Player& p) { return p.reset(2); }},
+        {4, 5, [](Player& p) { return p.Both_kick(); }},
+        {5, 0, [](Player& p) { return p.reset(2); }},
+    };
+    for (const PhaseCase& phase : phases) {
+        ASSERT_EQ(twin.actual.agent.dste, phase.dste);
+        bool done = false;
+        for (int k = 0; k < 600 && !done; ++k) {
+            bool result = false;
+            ASSERT_TRUE(twin.compare([&](Player& p) { result = p.Decision(); },
+                                     [&](Player& p) {
+                                         p.Ball = p.wm->getBall()->getPosition();
+                                         done = phase.skill(p);
+                                         if (done) p.dste = phase.next;
+                                     }))
+                << "phase " << phase.dste << " cycle " << k;
+            // The ball play reports success only in the cycle the kick completes.
+            EXPECT_EQ(result, done && phase.dste == 4) << "phase " << phase.dste;
+        }
+        EXPECT_TRUE(done) << "phase " << phase.dste << " never completed";
+    }
+}
+
+// The ball lies on the ground and the own position is at head height: the approach still
+// arrives when the ball is within 0.49 m along the field.
+TEST_F(PlayerDecision, ApproachMeasuresAlongTheField) {
+    struct Case {
+        float ahead;
+        int dste;
+    };
+    for (const Case& c : {Case{0.3f, 1}, Case{0.48f, 1}, Case{0.5f, 0}, Case{0.7f, 0}}) {
+        SkillTestBody<Player> body;
+        applyScene(body.wm, playOn(-1, 0, -1 + c.ahead, 0, -1, 0));
+        body.cycle([](Player& p) { EXPECT_FALSE(p.Decision()); });
+        EXPECT_EQ(body.agent.dste, c.dste) << c.ahead;
+    }
+}
+
+TEST_F(PlayerDecision, BallPlayRestartsWhenPushedAwayFromTheBall) {
+    Scene scene = playOn(-1, 0, 0.2f, 0, -1, 0);  // 1.2 m from the ball
+    for (int dste : {0, 3, 4, 5}) {
+        Twin twin(9, scene);
+        twin.actual.agent.dste = dste;
+        twin.expected.agent.dste = dste;
+        EXPECT_TRUE(twin.compare([](Player& p) { EXPECT_FALSE(p.Decision()); },
+                                 [](Player& p) {
+                                     p.Ball = p.wm->getBall()->getPosition();
+                                     p.dste = 0;
+                                     p.Go_To_Pos(ballAtMyHeight(p), 0.49);
+                                 }))
+            << dste;
+        EXPECT_EQ(twin.actual.agent.dste, 0);
+    }
+}
+
+// A fall is noted after the cycle's action; from the next cycle the robot gets up instead of
+// playing, and plays again once it stands.
+TEST_F(PlayerDecision, FallenRobotGetsUpBeforeAnythingElse) {
+    Scene scene = playOn(-6, 3, 3, 0, -1, 35);
+    scene.accY = -8;  // lying on its front
+    Twin twin(4, scene);
+    for (int k = 1; k <= 5; ++k) {
+        ASSERT_TRUE(twin.cycle([](Player& p) {
+            p.setLimit();
+            p.seeBall(true);
+            p.turntonormal(10);
+            p.wm->IsFall();
+        })) << k;
+        // The world model reports the fall on its fifth reading.
+        EXPECT_EQ(twin.actualState.falling, k == 5) << k;
+    }
+    ASSERT_TRUE(twin.cycles(30, [](Player& p) {
+        p.setLimit();
+        p.Standup();
+        p.wm->IsFall();
+    }));
+    EXPECT_TRUE(twin.actualState.falling);
+
+    // Up again: the getting up runs to its end, then the decision plays again.
+    scene.accY = 0;
+    twin.setScene(scene);
+    int cycles = 0;
+    while (twin.actualState.falling && cycles < 5000) {
+        ++cycles;
+        twin.actualState.load();
+        twin.actual.cycle([](Player& p) { p.newDecision(); });
+        twin.actualState.save();
+    }
+    EXPECT_FALSE(twin.actualState.falling) << "still getting up after " << cycles << " cycles";
+    EXPECT_FALSE(twin.actual.wm.Ffront);
+    int scan = twin.actual.agent.seeBallState;
+    bool scanned = false;
+    for (int k = 0; k < 100 && !scanned; ++k) {
+        twin.actualState.load();
+        twin.actual.cycle([](Player& p) { p.newDecision(); });
+        twin.actualState.save();
+        scanned = twin.actual.agent.seeBallState != scan;
+    }
+    EXPECT_TRUE(scanned) << "the head scan did not resume";
+}
+
+TEST_F(PlayerDecision, TuningFileIsReadOnceOnTheFirstCycle) {
+    folder.write("pso.in", "0.01 0.01 0.01 0.01 0.01\n0.01 0.01 0.01 0.01 0.015\n");
+    SkillTestBody<Player> body;
+    body.agent.number = 6;
+    isFall = false;
+    lastPM = true;
+    Scene scene;
+    scene.mode = PM_BEFORE_KICK_OFF;
+    applyScene(body.wm, scene);
+    EXPECT_FALSE(body.agent.RP);
+    body.cycle([](Player& p) { p.newDecision(); });
+    EXPECT_TRUE(body.agent.RP);
+    EXPECT_EQ(body.agent.Pos_Leg[0], 0.01);
+    EXPECT_EQ(body.agent.Pos_Leg[9], 0.015);
+    folder.write("pso.in", "1 1 1 1 1 1 1 1 1 1\n");
+    scene.mode = PM_PLAY_ON;
+    applyScene(body.wm, scene);
+    body.cycle([](Player& p) { p.newDecision(); });
+    EXPECT_EQ(body.agent.Pos_Leg[0], 0.01);
+}
+
+}  // namespace

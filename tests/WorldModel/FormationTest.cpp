@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "WorldModel/Formation.h"
+
+namespace {
+
+// Distinct value for group g, player p, with a fraction so that float reading is exercised.
+float valueOf(int g, int p, float offset) { return offset + g * 10 + p + 0.25f; }
+
+enum class Layout { Rows, OnePerLine, OneLine, Touching };
+
+// The body of a formation record in the given layout, ending with a newline.
+std::string body(float offset, Layout layout) {
+    std::ostringstream out;
+    for (int g = 0; g < 9; ++g) {
+        for (int p = 0; p < 9; ++p) {
+            out << valueOf(g, p, offset);
+            if (layout == Layout::OnePerLine)
+                out << "\n";
+            else if (p < 8 || layout != Layout::Touching)
+                out << " ";
+        }
+        if (g < 8) {
+            if (layout == Layout::Rows)
+                out << "\n* ";
+            else if (layout == Layout::OnePerLine)
+                out << "*\n";
+            else if (layout == Layout::OneLine)
+                out << "* ";
+            else
+                out << "*";
+        }
+    }
+    out << "\n";
+    return out.str();
+}
+
+std::string withoutNewline(const std::string& text) { return text.substr(0, text.size() - 1); }
+
+const std::string kBodyA = body(100, Layout::Rows);
+const std::string kBodyB = body(500, Layout::Rows);
+
+void expectTable(Formation& f, float offset) {
+    float* groups[9] = {f.BeamX,    f.BeamY,    f.BeamT,  f.AreaXMin, f.AreaXMax,
+                        f.AreaYMin, f.AreaYMax, f.PointX, f.PointY};
+    for (int g = 0; g < 9; ++g)
+        for (int p = 0; p < 9; ++p)
+            ASSERT_FLOAT_EQ(groups[g][p], valueOf(g, p, offset))
+                << "group " << g << " player " << p;
+}
+
+// Reads `text` as a formation file into `f`; returns what was written on standard error.
+std::string readText(Formation& f, const std::string& text) {
+    TempFolder folder;
+    std::string file = folder.write("formation.conf", text);
+    f.open(file.c_str());
+    testing::internal::CaptureStderr();
+    f.getFile(1);
+    return testing::internal::GetCapturedStderr();
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    float expectedOffset;  // < 0: the built-in values stay
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class FormationRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(FormationRead, ReadsTheLastFormationOneRecord) {
+    Formation f;
+    Formation builtIn;
+    std::string errors = readText(f, GetParam().text);
+    EXPECT_TRUE(f.lastReadComplete());
+    EXPECT_EQ(errors, "");
+    if (GetParam().expectedOffset >= 0) {
+        expectTable(f, GetParam().expectedOffset);
+    } else {
+        for (int n = 1; n <= 9; ++n) {
+            EXPECT_EQ(f.getPosition(n).get(0), builtIn.getPosition(n).get(0));
+            EXPECT_EQ(f.getPoint(n).get(1), builtIn.getPoint(n).get(1));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormationRead,
+    testing::Values(
+        ReadCase{"HeaderWithText", "# team\nf1 kick-off\n" + kBodyA + "$\n", 100},
+        ReadCase{"HeaderF12", "f12\n" + kBodyA + "$\n", 100},
+        ReadCase{"F2ThenF1", "f2\n" + kBodyB + "f1\n" + kBodyA + "$\n", 100},
+        ReadCase{"F1ThenF2", "f1\n" + kBodyA + "f2\n" + kBodyB + "$\n", 100},
+        ReadCase{"TwoF1SecondWins", "f1\n" + kBodyB + "# again\nf1\n" + kBodyA + "$\n", 100},
+        ReadCase{"EndMarkerFirst", "$\nf1\n" + kBodyA + "$\n", -1},
+        ReadCase{"CommentIsNotEnd", "#$\n\nf1\n" + kBodyA + "#\n$ end\nnot read\n", 100},
+        ReadCase{"OneNumberALine", "f1\n" + body(100, Layout::OnePerLine) + "$\n", 100},
+        ReadCase{"AllOnOneLine", "f1\n" + body(100, Layout::OneLine) + "$", 100},
+        ReadCase{"SeparatorsTouchNumbers", "f1\n" + body(100, Layout::Touching) + "$\n", 100},
+        // The scan resumes with the rest of the line holding the last number.
+        ReadCase{"EndMarkerRightAfterLastNumber",
+                 "f1\n" + withoutNewline(body(100, Layout::Touching)) + "$\nf1\n" + kBodyB + "$\n",
+                 100}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(Formation, NumberFormsReadAsFloats) {
+    std::string text = "f1\n+1.5 -2 .5 3. 1e1 -2.5E-1 0 0 0";
+    for (int g = 1; g < 9; ++g) text += " * 0 0 0 0 0 0 0 0 0";
+    Formation f;
+    EXPECT_EQ(readText(f, text + "\n$\n"), "");
+    float expected[9] = {1.5f, -2, 0.5f, 3, 10, -0.25f, 0, 0, 0};
+    for (int p = 0; p < 9; ++p) EXPECT_FLOAT_EQ(f.BeamX[p], expected[p]);
+}
+
+TEST(Formation, QueriesAnswerFromThePlayersElement) {
+    Formation f;
+    readText(f, "f1\n" + kBodyA + "$\n");
+    Vector<float, 3> pos = f.getPosition(9);
+    EXPECT_FLOAT_EQ(pos.get(0), valueOf(0, 8, 100));
+    EXPECT_FLOAT_EQ(pos.get(1), valueOf(1, 8, 100));
+    EXPECT_FLOAT_EQ(pos.get(2), valueOf(2, 8, 100));
+    Vector<float, 4> area = f.getLimitArea(1);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(area.get(k), valueOf(3 + k, 0, 100));
+    Vector<float, 2> point = f.getPoint(5);
+    EXPECT_FLOAT_EQ(point.get(0), valueOf(7, 4, 100));
+    EXPECT_FLOAT_EQ(point.get(1), valueOf(8, 4, 100));
+}
+
+TEST(Formation, ReadingAgainOverwritesEverything) {
+    Formation f;
+    readText(f, "f1\n" + kBodyB + "$\n");
+    readText(f, "f1\n" + kBodyA + "$\n");
+    expectTable(f, 100);
+}
+
+// A read that cannot complete says what and where, and leaves the previous formation in place.
+struct FaultCase {
+    const char* name;
+    std::string text;
+    std::string message;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FormationFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FormationFault, KeepsThePreviousValuesAndSaysWhy) {
+    Formation f;
+    readText(f, "f1\n" + kBodyB + "$\n");
+    std::string errors = readText(f, GetParam().text);
+    EXPECT_FALSE(f.lastReadComplete());
+    EXPECT_NE(errors.find("formation.conf"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
+    expectTable(f, 500);
+}
+
+std::string withBadToken(const std::string& token) {
+    std::string text = "f1\n" + kBodyA + "$\n";
+    std::size_t at = text.find("\n* ") + 3;  // the first number of the second group, on line 3
+    std::size_t end = text.find(' ', at);
+    return text.substr(0, at) + token + text.substr(end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormationFault,
+    testing::Values(
+        FaultCase{"EmptyFile", "", "end of file before the '$' line"},
+        FaultCase{"NoEndMarker", "f1\n" + kBodyA, "end of file before the '$' line"},
+        FaultCase{"CommentsOnly", "# a\n# b\n", "end of file before the '$' line"},
+        FaultCase{"RecordCutShort", "f1\n" + kBodyA.substr(0, kBodyA.size() / 2),
+                  "end of file inside a formation record"},
+        FaultCase{"EndAfterSeparator", "f1\n1 2 3 4 5 6 7 8 9 *", "end of file inside"},
+        FaultCase{"WordForNumber", withBadToken("abc"),
+                  "formation.conf:3: expected a number, "
+                  "found 'abc'"},
+        FaultCase{"NotANumber", withBadToken("nan"), ":3: expected a number, found 'nan'"},
+        FaultCase{"Infinity", withBadToken("inf"), ":3: expected a number, found 'inf'"},
+        FaultCase{"OutOfRange", withBadToken("1e99"), ":3: expected a number, found '1e99'"},
+        FaultCase{"BareSign", withBadToken("-"), ":3: expected a number, found '-'"},
+        FaultCase{"TooLong", "f1\n" + kBodyA + std::string(1 << 20, '#') + "\n$\n",
+                  "longer than 1048576 bytes"},
+        FaultCase{"CommentInsideRecord", "f1\n# x\n" + kBodyA + "$\n", ":2: expected a number"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(Formation, MissingFileIsReportedAndKeepsValues) {
+    Formation f;
+    readText(f, "f1\n" + kBodyB + "$\n");
+    TempFolder folder;
+    std::string missing = folder.path + "/no-such-formation.conf";
+    f.open(missing.c_str());
+    testing::internal::CaptureStderr();
+    f.getFile(1);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(f.lastReadComplete());
+    EXPECT_NE(errors.find(missing + ": cannot open"), std::string::npos) << errors;
+    expectTable(f, 500);
+}
+
+using FormationDeathTest = testing::Test;
+
+TEST_F(FormationDeathTest, SeparatorOtherThanStarStops) {
+    TempFolder folder;
+    std::string file =
+        folder.write("formation.conf", "f1\n1 2 3 4 5 6 7 8 9\n+ 1 2 3 4 5 6 7 8 9\n$\n");
+    EXPECT_EXIT(
+        {
+            Formation f;
+            f.open(file.c_str());
+            f.getFile(1);
+        },
+        testing::ExitedWithCode(EXIT_FAILURE),
+        "formation.conf:3: expected '\\*' between two groups, found '\\+'.*\n"
+        "Formation.cpp:[0-9]+: void Formation::getFile\\(int\\): Assertion `check=='\\*'' failed");
+}
+
+TEST_F(FormationDeathTest, PlayerNumberOutsideOneToNineStops) {
+    Formation f;
+    EXPECT_EXIT(f.getPosition(10), testing::ExitedWithCode(EXIT_FAILURE),
+                "Formation::getPosition\\(int\\): Assertion `playernum<10' failed");
+    EXPECT_EXIT(f.getLimitArea(10), testing::ExitedWithCode(EXIT_FAILURE),
+                "Formation::getLimitArea\\(int\\): Assertion `pn<10' failed");
+    EXPECT_EXIT(f.getPoint(10), testing::ExitedWithCode(EXIT_FAILURE),
+                "Formation::getPoint\\(int\\): Assertion `pn<10' failed");
+    EXPECT_EXIT(f.getPosition(0), testing::ExitedWithCode(EXIT_FAILURE),
+                "Formation::getPosition\\(int\\): Assertion `playernum>0' failed");
+    EXPECT_EXIT(f.getLimitArea(-1), testing::ExitedWithCode(EXIT_FAILURE),
+                "Assertion `pn>0' failed");
+    EXPECT_EXIT(f.getPoint(0), testing::ExitedWithCode(EXIT_FAILURE), "Assertion `pn>0' failed");
+}
+
+// The shipped file reads completely, matches the built-in formation and places every player
+// sensibly: own half, outside the centre circle, inside its own area's y bounds.
+TEST(Formation, ShippedFileIsTheBuiltInFormation) {
+    Formation shipped;
+    std::string file = std::string(CONFIG_DIR) + "/formation.conf";
+    shipped.open(file.c_str());
+    testing::internal::CaptureStderr();
+    shipped.getFile(1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(shipped.lastReadComplete());
+    Formation builtIn;
+    for (int n = 1; n <= 9; ++n) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(shipped.getPosition(n).get(k), builtIn.getPosition(n).get(k)) << n;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(shipped.getLimitArea(n).get(k), builtIn.getLimitArea(n).get(k)) << n;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(shipped.getPoint(n).get(k), builtIn.getPoint(n).get(k)) << n;
+
+        float x = shipped.BeamX[n - 1], y = shipped.BeamY[n - 1];
+        EXPECT_LT(x, 0) << n;
+        EXPECT_GT(x, -10.5) << n;
+        EXPECT_LT(std::fabs(y), 7) << n;
+        EXPECT_GT(std::hypot(x, y), 2.0) << n;
+        EXPECT_LT(shipped.AreaYMin[n - 1], shipped.PointY[n - 1]) << n;
+        EXPECT_GT(shipped.AreaYMax[n - 1], shipped.PointY[n - 1]) << n;
+    }
+    // The goalkeeper stands in front of its goal, between the posts.
+    EXPECT_GT(shipped.BeamX[0], -10.5);
+    EXPECT_LT(shipped.BeamX[0], -9.5);
+    EXPECT_LT(std::fabs(shipped.BeamY[0]), 1.05);
+}
+
+}  // namespace
