@@ -1,24 +1,17 @@
 // Cost of turning one recorded server message into its tree, as the world model does every cycle.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../tests/support/CaptureFile.h"
 #include "Utilities/Node.h"
 
 namespace {
 
-std::vector<std::string> recordedMessages(const std::string& file) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // One message per iteration, cycling through a whole recording (vision comes every third one).
 void BM_ParseRecordedMessage(benchmark::State& state) {
-    const auto messages = recordedMessages("playon.txt");
+    const auto messages = readCapture("playon.txt");
     if (messages.empty()) {
         state.SkipWithError("no recorded messages");
         return;

@@ -1,26 +1,16 @@
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../tests/support/CaptureFile.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
-std::vector<std::string> readMessages(const std::string& file) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + file);
-    std::vector<std::string> messages;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty()) messages.push_back(line);
-    }
-    return messages;
-}
-
 // One update per iteration, cycling through a recorded run; one in three messages has vision.
 void updateOverCapture(benchmark::State& state, const char* file) {
-    const std::vector<std::string> messages = readMessages(file);
+    const std::vector<std::string> messages = readCapture(file);
     if (messages.empty()) {
         state.SkipWithError("capture not found");
         return;
@@ -41,7 +31,7 @@ void updateOverCapture(benchmark::State& state, const char* file) {
 // Only the messages with vision: the full localisation path.
 void updateVisionMessages(benchmark::State& state) {
     std::vector<std::string> messages;
-    for (const std::string& message : readMessages("playon.txt")) {
+    for (const std::string& message : readCapture("playon.txt")) {
         if (message.find("(See ") != std::string::npos) messages.push_back(message);
     }
     if (messages.empty()) {
