@@ -1,6 +1,7 @@
 // Time of one agent cycle without the network: world-model update and body update from a
 // recorded message, the decision, and the effector message.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ void BM_Cycle(benchmark::State& state) {
     const std::vector<std::string> messages = readCapture(kCaptures[state.range(0)]);
     if (messages.empty()) {
         state.SkipWithError("capture file missing");
+        return;
+    }
+    // Run where a player runs: beside the shipped formation.conf and pso.in.
+    if (chdir(CONFIG_DIR) != 0) {
+        state.SkipWithError("config folder missing");
         return;
     }
     WorldModel wm;
