@@ -65,15 +65,17 @@ bool Player::GoalieAttack() { return Decision(); }
 bool Player::Goalie_GoToPosy(float y) {
     agent = wm->getAgent_Pos();
     float myy = agent.get(1);
-    if (std::fabs(myy - y) < 0.2f) return reset(10);
+    if (std::fabs(myy - y) < 0.2) return reset(10);
 
     if (gotoposychs == 0) {
-        // Choose the direction; a reversal skips the compensating turns of the last run.
-        if (y - 0.2f > myy) {
+        // Choose the direction; a reversal skips the compensating turns of the last run. The
+        // margins are compared in double: an offset of exactly 0.2f (just above 0.2) is not
+        // "close", so it must choose a direction rather than stand still for ever.
+        if (y - 0.2 > myy) {
             gotoposychs = 2;
             if (gotoposy == 1) gotostate = 5;
             gotoposy = 2;
-        } else if (myy > y + 0.2f) {
+        } else if (myy > y + 0.2) {
             gotoposychs = 1;
             if (gotoposy == 2) gotostate = 5;
             gotoposy = 1;

@@ -39,6 +39,11 @@ TEST_P(AreaBands, FollowTheBallByPlayerNumber) {
     Vector<float, 4> area = f.agent.formation.getLimitArea(c.number);
     EXPECT_EQ(f.agent.LimitMinY, area.get(2));
     EXPECT_EQ(f.agent.LimitMaxY, area.get(3));
+    // The formation's x bounds are not read; they record the band of the centre-spot ball.
+    if (c.ballX == 0) {
+        EXPECT_EQ(area.get(0), c.minX);
+        EXPECT_EQ(area.get(1), c.maxX);
+    }
     Vector<float, 2> home = f.agent.formation.getPoint(c.number);
     EXPECT_EQ(f.agent.Point.get(0), home.get(0));
     EXPECT_EQ(f.agent.Point.get(1), home.get(1));

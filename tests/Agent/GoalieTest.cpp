@@ -251,6 +251,26 @@ TEST_F(Goalie, SideStepRunOfTwentyOneStepsThenCompensatingTurns) {
     EXPECT_EQ(runFrom(body, -0.5f).statesAfter, std::vector<int>{0});
 }
 
+// A goalkeeper exactly 0.2 (as a float, a hair above 0.2) off its target is not close enough to
+// stand, so it must choose a direction; just inside 0.2 it only stands.
+TEST_F(Goalie, ChoosesADirectionRightAtTheMargin) {
+    struct Case {
+        float meY, y;
+        int direction;  // 0: close enough, no direction chosen
+    };
+    const Case cases[] = {{0.2f, 0, 1}, {-0.2f, 0, 2}, {1.2f, 1, 1},
+                          {0.8f, 1, 0}, {0.19f, 0, 0}, {-0.19f, 0, 0}};
+    for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        body.wm.AgentPos.setElements(-10, c.meY, 0.54f);
+        body.cycle([&c](Player& p) { return p.Goalie_GoToPosy(c.y); });
+        EXPECT_EQ(body.agent.gotoposychs, c.direction) << c.meY << " to " << c.y;
+        if (c.direction != 0) {
+            EXPECT_EQ(body.agent.gotoposy, c.direction) << c.meY;
+        }
+    }
+}
+
 TEST_F(Goalie, EachDirectionStepsToItsSide) {
     for (float meY : {0.5f, -0.5f}) {
         Twin twin(1, Scene{});
