@@ -32,11 +32,12 @@ const double kMaxSpeed = 6;
 // Numbers the server must never send, and some it could: all are read by the agent's number
 // conversion, which takes anything strtod takes.
 const char* const kBadNumbers[] = {
-    "nan",    "-nan",    "NAN",     "nan(0x1)", "inf",      "-inf",     "infinity", "-INF",
-    "1e39",   "-1e39",   "1e30",    "-1e30",    "3.4e38",   "-3.4e38",  "1e308",    "-1e308",
-    "1e400",  "1e-45",   "-1e-300", "1e-320",   "0x1p127",  "-0x1p200", "1e",       "-",
-    ".",      "--1",     "1e+",     "0",        "-0",       "99999999999999999999999999",
-    "4e-39",  "-7.5e3"};
+    "nan",      "-nan",    "NAN",     "nan(0x1)", "inf",   "-inf",
+    "infinity", "-INF",    "1e39",    "-1e39",    "1e30",  "-1e30",
+    "3.4e38",   "-3.4e38", "1e308",   "-1e308",   "1e400", "1e-45",
+    "-1e-300",  "1e-320",  "0x1p127", "-0x1p200", "1e",    "-",
+    ".",        "--1",     "1e+",     "0",        "-0",    "99999999999999999999999999",
+    "4e-39",    "-7.5e3"};
 
 // The effector's joint names in the order they are sent.
 const char* const kJointNames[22] = {"lae1", "lae2", "lae3", "lae4", "rae1", "rae2", "rae3", "rae4",
@@ -45,11 +46,11 @@ const char* const kJointNames[22] = {"lae1", "lae2", "lae3", "lae4", "rae1", "ra
 
 // Reads one "(name v v ...)" group at `at` with exactly `values` numbers. Empty when well-formed
 // with finite numbers (then `at` is moved past it and the numbers stored), else what is wrong.
-std::string readGroup(const std::string& text, std::size_t& at, const std::string& name,
-                      int values, std::vector<double>& numbers) {
+std::string readGroup(const std::string& text, std::size_t& at, const std::string& name, int values,
+                      std::vector<double>& numbers) {
     const std::string head = "(" + name;
-    if (text.compare(at, head.size(), head) != 0) return "expected \"" + head + "\" at " +
-                                                         std::to_string(at);
+    if (text.compare(at, head.size(), head) != 0)
+        return "expected \"" + head + "\" at " + std::to_string(at);
     std::size_t p = at + head.size();
     numbers.clear();
     for (int k = 0; k < values; ++k) {
@@ -113,7 +114,7 @@ class Damage {
 
     // One or more kinds of damage applied to a message.
     std::string apply(std::string m) {
-        switch (below(12)) {
+        switch (below(13)) {
             case 0:
             case 1:
                 return replaceNumbers(std::move(m), 1 + below(6));
@@ -135,6 +136,8 @@ class Damage {
                 return replaceNumbers(editParentheses(std::move(m), chance(50)), 1 + below(4));
             case 10:
                 return oddStructure(std::move(m));
+            case 11:
+                return farVision(std::move(m));
             default:
                 return withBall(std::move(m), chance(50));
         }
@@ -179,8 +182,8 @@ class Damage {
             at += 4;
             std::size_t end = m.find(')', at);
             if (end == std::string::npos) break;
-            std::string value = chance(20) ? extremes[below(5)]
-                                           : std::to_string(between(-20000, 20000));
+            std::string value =
+                chance(20) ? extremes[below(5)] : std::to_string(between(-20000, 20000));
             m.replace(at, end - at, value);
         }
         return m;
@@ -190,6 +193,21 @@ class Damage {
     std::string garbageBytes(std::string m) {
         if (m.empty()) return m;
         for (std::size_t n = 1 + below(8); n > 0; --n) m[below(m.size())] = char(below(256));
+        return m;
+    }
+
+    // Everything in view at one huge (or tiny) distance, directions as recorded: finite readings
+    // whose sums overflow.
+    std::string farVision(std::string m) {
+        static const char* const distances[] = {"1e20", "1e30", "1e37", "3.4e38", "1e-30"};
+        const char* distance = distances[below(5)];
+        std::size_t at = 0;
+        while ((at = m.find("(pol ", at)) != std::string::npos) {
+            at += 5;
+            const std::size_t end = m.find_first_of(" ()", at);
+            if (end == std::string::npos) break;
+            m.replace(at, end - at, distance);
+        }
         return m;
     }
 
@@ -216,8 +234,8 @@ class Damage {
     std::string withBall(std::string m, bool close) {
         std::ostringstream pol;
         if (close)
-            pol << "(pol " << between(0, 0.3) << " " << between(-180, 180) << " "
-                << between(-90, 0) << ")";
+            pol << "(pol " << between(0, 0.3) << " " << between(-180, 180) << " " << between(-90, 0)
+                << ")";
         else
             pol << "(pol " << (chance(50) ? between(30, 1e4) : 1e30) << " " << between(-180, 180)
                 << " " << between(-90, 90) << ")";
@@ -331,10 +349,10 @@ class SimulatedJoints {
 
 // One cycle of a player's script: which recorded message is served, and how it is changed.
 struct Step {
-    std::string mode;        // written into the play-mode group
-    const double* acc;       // the accelerometer reading written in; null keeps the recorded one
-    int ball;                // 0 as recorded, 1 at the feet, 2 far away
-    int damagePercent;       // the chance that the message is also damaged
+    std::string mode;   // written into the play-mode group
+    const double* acc;  // the accelerometer reading written in; null keeps the recorded one
+    int ball;           // 0 as recorded, 1 at the feet, 2 far away
+    int damagePercent;  // the chance that the message is also damaged
 };
 
 // A player's script: a pass through every play mode (and two the server never sends) in an order
@@ -428,19 +446,18 @@ TEST_P(DamagedMessages, EveryMessageIsAnsweredWithOneSoundEffectorMessage) {
     // The script, then nesting far deeper than the reader builds in a message of the largest
     // size received.
     for (std::size_t cycle = 0; cycle <= script.size(); ++cycle) {
-        const std::string fed =
-            cycle < script.size()
-                ? makeMessage(recorded[cycle % recorded.size()], script[cycle], number, robot,
-                              damage)
-                : std::string(8192, '(') + std::string(8192, ')');
+        const std::string fed = cycle < script.size()
+                                    ? makeMessage(recorded[cycle % recorded.size()], script[cycle],
+                                                  number, robot, damage)
+                                    : std::string(8192, '(') + std::string(8192, ')');
         connection.inbox.push_back(fed);
         const std::size_t before = connection.sent.size();
         const bool wasFalling = isFall;
         ASSERT_TRUE(player.runCycle()) << "cycle " << cycle;
 
         std::ostringstream context;
-        context << "player " << number << ", cycle " << cycle << ", message: "
-                << fed.substr(0, 400) << (fed.size() > 400 ? "..." : "");
+        context << "player " << number << ", cycle " << cycle << ", message: " << fed.substr(0, 400)
+                << (fed.size() > 400 ? "..." : "");
         const std::size_t expected = before + (cycle == 0 ? 2 : 1);  // the first has the init
         ASSERT_EQ(expected, connection.sent.size()) << context.str();
         bool hasBeam = false;
