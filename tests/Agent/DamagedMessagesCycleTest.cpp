@@ -7,6 +7,7 @@
 // freeze the player for the rest of the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -30,14 +31,42 @@ namespace {
 const double kMaxSpeed = 6;
 
 // Numbers the server must never send, and some it could: all are read by the agent's number
-// conversion, which takes anything strtod takes.
-const char* const kBadNumbers[] = {
-    "nan",      "-nan",    "NAN",     "nan(0x1)", "inf",   "-inf",
-    "infinity", "-INF",    "1e39",    "-1e39",    "1e30",  "-1e30",
-    "3.4e38",   "-3.4e38", "1e308",   "-1e308",   "1e400", "1e-45",
-    "-1e-300",  "1e-320",  "0x1p127", "-0x1p200", "1e",    "-",
-    ".",        "--1",     "1e+",     "0",        "-0",    "99999999999999999999999999",
-    "4e-39",    "-7.5e3"};
+// conversion, which takes anything strtod takes. Those before kFirstHugeNumber are no finite
+// float at all, or small: the agent ignores them or they move it a little. Those after are
+// finite and huge: they can throw the agent's picture of the field far off for a long while.
+const char* const kBadNumbers[] = {"nan",
+                                   "-nan",
+                                   "NAN",
+                                   "nan(0x1)",
+                                   "inf",
+                                   "-inf",
+                                   "infinity",
+                                   "-INF",
+                                   "1e39",
+                                   "-1e39",
+                                   "1e400",
+                                   "1e308",
+                                   "-1e308",
+                                   "-0x1p200",
+                                   "1e-45",
+                                   "-1e-300",
+                                   "1e-320",
+                                   "4e-39",
+                                   "1e",
+                                   "-",
+                                   ".",
+                                   "--1",
+                                   "1e+",
+                                   "0",
+                                   "-0",
+                                   "1e30",
+                                   "-1e30",
+                                   "3.4e38",
+                                   "-3.4e38",
+                                   "0x1p127",
+                                   "99999999999999999999999999",
+                                   "-7.5e3"};
+const std::size_t kFirstHugeNumber = 25;
 
 // The effector's joint names in the order they are sent.
 const char* const kJointNames[22] = {"lae1", "lae2", "lae3", "lae4", "rae1", "rae2", "rae3", "rae4",
@@ -109,12 +138,15 @@ class Damage {
     double between(double lo, double hi) { return lo + (hi - lo) * (below(1000001) / 1e6); }
 
     const char* badNumber() {
-        return kBadNumbers[below(sizeof(kBadNumbers) / sizeof(kBadNumbers[0]))];
+        return kBadNumbers[below(mild ? kFirstHugeNumber : sizeof(kBadNumbers) / sizeof(char*))];
     }
 
-    // One or more kinds of damage applied to a message.
-    std::string apply(std::string m) {
-        switch (below(13)) {
+    // One or more kinds of damage applied to a message. `keepOnField` leaves out the huge
+    // finite readings, which would throw the agent's position far off the field for hundreds of
+    // cycles, where a stretch is to exercise the play near the ball.
+    std::string apply(std::string m, bool keepOnField = false) {
+        mild = keepOnField;
+        switch (below(mild ? 11 : 13)) {
             case 0:
             case 1:
                 return replaceNumbers(std::move(m), 1 + below(6));
@@ -230,8 +262,8 @@ class Damage {
         }
     }
 
-    // A ball seen very close (at the feet) or very far away, put into the vision percept.
-    std::string withBall(std::string m, bool close) {
+    // A ball reading very close (at the feet) or very far away, anywhere around the robot.
+    std::string ballReading(bool close) {
         std::ostringstream pol;
         if (close)
             pol << "(pol " << between(0, 0.3) << " " << between(-180, 180) << " " << between(-90, 0)
@@ -239,15 +271,24 @@ class Damage {
         else
             pol << "(pol " << (chance(50) ? between(30, 1e4) : 1e30) << " " << between(-180, 180)
                 << " " << between(-90, 90) << ")";
+        return pol.str();
+    }
+
+    std::string withBall(std::string m, bool close) {
+        return withBallReading(m, ballReading(close));
+    }
+
+    // Puts the ball reading `pol` into the vision percept, adding one where there is none.
+    static std::string withBallReading(std::string m, const std::string& pol) {
         std::size_t b = m.find("(B (pol ");
         if (b != std::string::npos) {
             std::size_t end = m.find(')', b + 3);
             if (end != std::string::npos) {
-                m.replace(b + 3, end - (b + 3) + 1, pol.str());
+                m.replace(b + 3, end - (b + 3) + 1, pol);
                 return m;
             }
         }
-        return m + "(See (B " + pol.str() + "))";
+        return m + "(See (B " + pol + "))";
     }
 
     static std::string rewriteMode(std::string m, const std::string& mode) {
@@ -285,6 +326,7 @@ class Damage {
     }
 
     std::mt19937 engine;
+    bool mild = false;
 };
 
 // Sets the accelerometer reading of a message (the robot lying in some direction, or upright).
@@ -351,32 +393,48 @@ class SimulatedJoints {
 struct Step {
     std::string mode;   // written into the play-mode group
     const double* acc;  // the accelerometer reading written in; null keeps the recorded one
-    int ball;           // 0 as recorded, 1 at the feet, 2 far away
+    enum Ball { Recorded, AtFeet, Racing, Anywhere } ball;
     int damagePercent;  // the chance that the message is also damaged
+    bool keepOnField;   // no damage that throws the agent's position far off the field
 };
 
-// A player's script: a pass through every play mode (and two the server never sends) in an order
-// of its own, then play on in which the robot falls in each of the four directions and is left
-// upright to get up, then play on with the ball at its feet and far away.
+// A player's script. First, with no damage that throws the agent's picture far off (which
+// takes hundreds of cycles to wear off), what needs a sound picture: placement, the ball at the
+// feet, the ball racing past behind, a set piece, and a fall in each of the four directions
+// followed by the getting up. Then, with any damage, a pass through every play mode (and two the
+// server never sends) in an order of its own, and the ball anywhere near or far.
 std::vector<Step> makeScript(int number, Damage& damage) {
-    std::vector<std::string> modes(PlayModeNames, PlayModeNames + 18);
-    modes.push_back("Penalty_Shootout");  // unknown: reads as illegal
-    modes.push_back("");                  // a play-mode group without a name
-    for (std::size_t k = modes.size(); k > 1; --k) std::swap(modes[k - 1], modes[damage.below(k)]);
-
     // The filtered acceleration must stay beyond 7.5 for several cycles before a fall is noted.
     static const double falls[4][3] = {
         {0, -9.8, 0.5}, {0, 9.8, 0.5}, {9.8, 0, 0.5}, {-9.8, 0, 0.5}};
     static const double upright[3] = {0, 0, 9.81};
 
     std::vector<Step> script;
-    for (const std::string& mode : modes)
-        for (int k = 0; k < 40; ++k) script.push_back({mode, nullptr, 0, 55});
+    for (int k = 0; k < 40; ++k)
+        script.push_back({"BeforeKickOff", nullptr, Step::Recorded, 30, true});
+    // The ball stays in one place for long enough that the smoothed position settles there and
+    // the ball play runs.
+    for (int k = 0; k < 600; ++k) script.push_back({"PlayOn", upright, Step::AtFeet, 20, true});
+    // The ball seen jumping back and forth a few metres behind: fast enough for a goalkeeper to
+    // dive at.
+    for (int k = 0; k < 150; ++k) script.push_back({"PlayOn", upright, Step::Racing, 20, true});
+    // A set piece long enough for its kick to run.
+    for (int k = 0; k < 300; ++k)
+        script.push_back({"free_kick_left", upright, Step::AtFeet, 20, true});
     for (int f = 0; f < 4; ++f) {
-        for (int k = 0; k < 30; ++k) script.push_back({"PlayOn", falls[(f + number) % 4], 0, 15});
-        for (int k = 0; k < 300; ++k) script.push_back({"PlayOn", upright, 0, 25});
+        for (int k = 0; k < 30; ++k)
+            script.push_back({"PlayOn", falls[(f + number) % 4], Step::Recorded, 15, true});
+        for (int k = 0; k < 300; ++k)
+            script.push_back({"PlayOn", upright, Step::Recorded, 25, true});
     }
-    for (int k = 0; k < 120; ++k) script.push_back({"PlayOn", upright, k % 8 < 6 ? 1 : 2, 30});
+
+    std::vector<std::string> modes(PlayModeNames, PlayModeNames + 18);
+    modes.push_back("Penalty_Shootout");  // unknown: reads as illegal
+    modes.push_back("");                  // a play-mode group without a name
+    for (std::size_t k = modes.size(); k > 1; --k) std::swap(modes[k - 1], modes[damage.below(k)]);
+    for (const std::string& mode : modes)
+        for (int k = 0; k < 40; ++k) script.push_back({mode, nullptr, Step::Recorded, 55, false});
+    for (int k = 0; k < 90; ++k) script.push_back({"PlayOn", upright, Step::Anywhere, 30, false});
     // The very first message is whole so that the side is known.
     script.front().damagePercent = 0;
     return script;
@@ -392,8 +450,22 @@ std::string makeMessage(std::string m, const Step& step, int number, const Simul
     }
     m = robot.into(Damage::rewriteMode(m, step.mode));
     if (step.acc != nullptr) m = withAcceleration(m, step.acc[0], step.acc[1], step.acc[2]);
-    if (step.ball != 0) m = damage.withBall(m, step.ball == 1);
-    if (damage.chance(step.damagePercent)) m = damage.apply(m);
+    switch (step.ball) {
+        case Step::AtFeet:
+            m = Damage::withBallReading(
+                m, "(pol 0.2 " + std::to_string(damage.between(-3, 3)) + " -60)");
+            break;
+        case Step::Racing:
+            m = Damage::withBallReading(m,
+                                        damage.chance(50) ? "(pol 5 178 -10)" : "(pol 9 178 -10)");
+            break;
+        case Step::Anywhere:
+            m = damage.withBall(m, damage.chance(70));
+            break;
+        default:
+            break;
+    }
+    if (damage.chance(step.damagePercent)) m = damage.apply(m, step.keepOnField);
     return m;
 }
 
@@ -442,6 +514,8 @@ TEST_P(DamagedMessages, EveryMessageIsAnsweredWithOneSoundEffectorMessage) {
     bool fellFront = false, fellBack = false, fellLeft = false, fellRight = false;
     int standUps = 0;
     bool beamed = false, ballAtFeet = false, ballFar = false;
+    int lastKickState = 1;  // the set-piece kicker's kick got this far
+    bool goalkeeperDive = false;
 
     // The script, then nesting far deeper than the reader builds in a message of the largest
     // size received.
@@ -478,6 +552,8 @@ TEST_P(DamagedMessages, EveryMessageIsAnsweredWithOneSoundEffectorMessage) {
         beamed |= hasBeam;
         ballAtFeet |= wm.getBall()->getDistance() < 0.3;
         ballFar |= wm.getBall()->getDistance() > 30;
+        lastKickState = std::max(lastKickState, player.Shoot_State);
+        goalkeeperDive |= player.Goalie_State == 5;
     }
     EXPECT_EQ(script.size() + 1, connection.next);
 
@@ -488,6 +564,12 @@ TEST_P(DamagedMessages, EveryMessageIsAnsweredWithOneSoundEffectorMessage) {
     EXPECT_TRUE(beamed);
     EXPECT_TRUE(ballAtFeet);
     EXPECT_TRUE(ballFar);
+    if (number == 8) {
+        EXPECT_EQ(7, lastKickState) << "the set-piece kick did not run through";
+    }
+    if (number == 1) {
+        EXPECT_TRUE(goalkeeperDive) << "the goalkeeper never dived";
+    }
     EXPECT_EQ("", diagnostics.text()) << "the config files were not read cleanly";
 }
 
