@@ -256,7 +256,11 @@ class Damage {
             case 3:
                 return m + m;  // every percept twice
             case 4:
-                return "(GS (pm PlayOn) (t)) (ACC (n torso) (a)) (HJ (n)) (HJ (ax 5)) (See (B))";
+                return "(GS (pm PlayOn) (t)) (ACC (n torso) (a)) (HJ (n)) (HJ (ax 5)) (See (B))"
+                       "(HJ (n raj0) (ax 5))(HJ (n llj7) (ax 5))(HJ (n hj3) (ax 5))(HJ (n r) (ax "
+                       "5))"
+                       "(HJ (n llj) (ax 5))(HJ (n rlj-1) (ax 5))(HJ (ax 5) (n hj1))(GYR (rt 1 2 "
+                       "3))";
             default:
                 return "(See (B (pol 1 2 3)) (F1L (pol)) (G2R (pol nan 1 2)) (F2R x y z))" + m;
         }
@@ -393,7 +397,7 @@ class SimulatedJoints {
 struct Step {
     std::string mode;   // written into the play-mode group
     const double* acc;  // the accelerometer reading written in; null keeps the recorded one
-    enum Ball { Recorded, AtFeet, Racing, Anywhere } ball;
+    enum Ball { Recorded, AtFeet, Racing, Anywhere } ball;  // the ball reading written in
     int damagePercent;  // the chance that the message is also damaged
     bool keepOnField;   // no damage that throws the agent's position far off the field
 };
