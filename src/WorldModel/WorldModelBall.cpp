@@ -14,17 +14,22 @@ void WorldModel::findBall(const char* name, Node* see) {
     Vector<float, 3> seen = offset + AgentPos;
     if (!isFinite(seen)) return;
 
-    BallCheckTime1 = BallCheckTime2;
-    BallCheckTime2 = Time;
     Vector<float, 3> old;
     old = mBall->getPosition();
     // Smooth the position; the velocity is its change over one 0.02 s cycle.
     Vector<float, 3> smoothed = ((old *= 3) + seen) / 4.0;
-    mBall->setPosition(smoothed);
+    Vector<float, 3> moved;
     for (int k = 0; k < 3; ++k) {
         const float change = smoothed.get(k) - old.get(k);
-        velocity.set(k, change / 0.02);
+        moved.set(k, change / 0.02);
     }
+    // Huge but finite readings can still overflow here; such a reading counts as not seen too.
+    if (!isFinite(smoothed) || !isFinite(moved)) return;
+
+    BallCheckTime1 = BallCheckTime2;
+    BallCheckTime2 = Time;
+    mBall->setPosition(smoothed);
+    velocity = moved;
     // The distance is horizontal and taken from this reading, before smoothing.
     const float x = offset.get(0);
     const float y = offset.get(1);

@@ -132,3 +132,25 @@ TEST(NonFinite, LongRunWithOccasionalNanStaysFinite) {
     expectVector(wm.AgentPos, -12.5, 1.05, 0.54, 1e-3);
     expectVector(wm.getBall()->getPosition(), -11.5, 1.05, 0.54, 1e-3);
 }
+
+TEST(NonFinite, BallReadingWhoseSmoothingOverflowsCountsAsNotSeen) {
+    // Each reading is finite, but the largest float distance overflows the smoothed position
+    // or the velocity (its change over 0.02 s) once averaged with what is known.
+    for (const char* huge : {"3.4e38", "-3.4e38", "1e38"}) {
+        SCOPED_TRACE(huge);
+        WorldModel wm;
+        wm.update("(GS (t 1) (pm PlayOn))(See (B (pol 2 0 0)))", 0);
+        for (int k = 0; k < 3; ++k)
+            wm.update(std::string("(GS (t 2) (pm PlayOn))(See (B (pol ") + huge + " 0 0)))", 0);
+        expectVector(wm.getBall()->getPosition(), 0.5, 0, 0, 1e-6);
+        expectVector(wm.velocity, 25, 0, 0, 1e-4);
+        EXPECT_EQ(wm.BallCheckTime2, 1);
+        EXPECT_EQ(wm.BallCheckTime1, 0);
+
+        // The next sound reading is used as usual.
+        wm.update("(GS (t 3) (pm PlayOn))(See (B (pol 4.5 0 0)))", 0);
+        expectVector(wm.getBall()->getPosition(), 1.5, 0, 0, 1e-6);
+        expectVector(wm.velocity, 50, 0, 0, 1e-4);
+        EXPECT_EQ(wm.BallCheckTime2, 3);
+    }
+}
