@@ -5,7 +5,9 @@
 #include "WorldModel/WorldModel.h"
 
 bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
-    std::cout << "Walk Speed : " << walkSpeed << std::endl;
+    // No flush: this line comes every cycle, and a terminal shows it at once anyway (line
+    // buffered); redirected to a file it is written in blocks instead of one write a cycle.
+    std::cout << "Walk Speed : " << walkSpeed << '\n';
 
     agent = wm->getAgent_Pos();
     double distance = agent.getDistanceTo(target);
