@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "Agent/Player.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
     // Set only after construction: nothing built by the constructors may depend on them.
     player.number = iNumber;
     player.TeamName = strTeamName;
+    // Opt-ins from the environment, so that the command line stays as the usage describes.
+    player.syncMode = BasicAgent::syncFromEnvironment();
+    std::unique_ptr<BeliefLog> beliefLog(BeliefLog::fromEnvironment());
+    player.beliefLog = beliefLog.get();
     if (!player.sendRSG()) {
         std::cerr << "Failed to send the scene command" << std::endl;
         return EXIT_FAILURE;

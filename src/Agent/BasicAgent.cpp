@@ -1,5 +1,7 @@
 #include "Agent/BasicAgent.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "Connection/Connection.h"
@@ -25,4 +27,13 @@ void BasicAgent::Update() {
     setBody();
 }
 
-void BasicAgent::send() { mConnection->send(getCommand()); }
+void BasicAgent::send() {
+    std::string command = getCommand();
+    if (syncMode) command += "(syn)";
+    mConnection->send(command);
+}
+
+bool BasicAgent::syncFromEnvironment() {
+    const char* value = std::getenv(kSyncEnvironmentVariable);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}

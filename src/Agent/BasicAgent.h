@@ -52,6 +52,12 @@ class BasicAgent : public Body {
     bool isInLimit();
     bool isBallInLimit();
 
+    // Synchronous mode: the server steps as soon as every agent has answered with "(syn)".
+    static constexpr const char* kSyncEnvironmentVariable = "MORAVELKIN_SYNC";
+    // Whether the environment asks for synchronous mode (set, not empty and not "0").
+    static bool syncFromEnvironment();
+    bool syncMode = false;
+
     std::string str;  // the last message received from the server; empty after a failed receive
     Formation formation;
     const char* formfile = "formation.conf";  // the formation file last read

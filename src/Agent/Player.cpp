@@ -22,6 +22,7 @@ bool Player::runCycle() {
     if (!init) init = initial();
     Update();
     newDecision();
+    if (beliefLog != nullptr) beliefLog->write(*this);
     send();
     return received;
 }

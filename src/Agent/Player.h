@@ -2,6 +2,7 @@
 #define AGENT_PLAYER_H
 
 #include "Agent/AdvancedAgent.h"
+#include "Agent/BeliefLog.h"
 #include "Geometry/Vector.h"
 
 // Process-wide flags of the one player a process controls: a stand-up is in progress; the last
@@ -44,9 +45,10 @@ class Player : public AdvancedAgent {
     // it could not be read, Pos_Leg then unchanged.
     bool Read_File(const char* adrs);
 
-    bool RP = false;               // the tuning file has been read
-    bool dive_side = false;        // goalkeeper: dive to the left (true) or right
-    Vector<float, 2> targetplace;  // goalkeeper: side-step target on its line (x, y)
+    bool RP = false;                 // the tuning file has been read
+    bool dive_side = false;          // goalkeeper: dive to the left (true) or right
+    Vector<float, 2> targetplace;    // goalkeeper: side-step target on its line (x, y)
+    BeliefLog* beliefLog = nullptr;  // when set, each cycle appends what the player believes
 };
 
 #endif
