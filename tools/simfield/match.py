@@ -1,0 +1,294 @@
+"""The match runner: a simulator, one or two teams of our agent, ground truth, a report folder."""
+
+import argparse
+import json
+import os
+import signal
+import sys
+import time
+
+from . import deps, monitor, report as report_module, simulator
+from .simulator import FieldError
+
+REPOSITORY = simulator.REPOSITORY
+# Game time that does not advance for this long (wall seconds) in play means a hung server.
+STALL_LIMIT = 20.0
+REGISTRATION_TIMEOUT = 30.0
+
+
+def parse_players(text):
+    """"1-9", "9" or "1,5,9" -> sorted list of player numbers 1 to 9."""
+    numbers = set()
+    try:
+        for part in text.split(","):
+            if "-" in part:
+                low, high = (int(v) for v in part.split("-", 1))
+                numbers.update(range(low, high + 1))
+            elif part.strip():
+                numbers.add(int(part))
+    except ValueError:
+        raise argparse.ArgumentTypeError("players: '%s' is not a list such as 1-9 or 1,5,9" % text)
+    if not numbers or min(numbers) < 1 or max(numbers) > 9:
+        raise argparse.ArgumentTypeError("players: '%s' must name numbers from 1 to 9" % text)
+    return sorted(numbers)
+
+
+def parse_point(text):
+    try:
+        x, y = (float(v) for v in text.split(","))
+    except ValueError:
+        raise argparse.ArgumentTypeError("'%s' is not a point X,Y" % text)
+    return x, y
+
+
+def parser():
+    p = argparse.ArgumentParser(
+        prog="tools/match",
+        description="Plays our team against itself (or alone) on the real simulator and writes a report "
+                    "folder: report.json, report.md, field.png, the recorded ground truth (truth.jsonl) "
+                    "and every player's belief log.")
+    p.add_argument("--duration", type=float, default=60.0,
+                   help="game seconds to play after kick-off (default 60; 0: stop before kick-off)")
+    p.add_argument("--teams", type=int, choices=(1, 2), default=2,
+                   help="1: our team on the left alone; 2: our team on both sides (default)")
+    p.add_argument("--players", type=parse_players, default=list(range(1, 10)),
+                   help="player numbers of each team, such as 1-9 (default), 9 or 1,9")
+    p.add_argument("--agent", default=os.path.join(REPOSITORY, "build", "Moravelkin"),
+                   help="the agent executable (default build/Moravelkin)")
+    p.add_argument("--config-left", default=os.path.join(REPOSITORY, "config"),
+                   help="config folder of the left team (formation.conf, pso.in; default config/)")
+    p.add_argument("--config-right", help="config folder of the right team (default: the left team's)")
+    p.add_argument("--simulator", help="the server binary (default: $MORAVELKIN_SIMULATOR, else rcssserver3d "
+                                       "on the PATH)")
+    p.add_argument("--out", help="report folder (default reports/match-<date>-<time>)")
+    p.add_argument("--beam-noise", action="store_true", help="keep the server's random beam error (off by default)")
+    p.add_argument("--sync", action="store_true",
+                   help="synchronous mode: the server steps when every player has answered, not in real time")
+    p.add_argument("--monitor-step", type=float, default=0.04, help="seconds between ground-truth frames")
+    p.add_argument("--before-kickoff", type=float, default=3.0,
+                   help="seconds to wait after every player has registered before the kick-off (default 3)")
+    p.add_argument("--start", choices=("kickoff", "playon"), default="kickoff",
+                   help="kick off for the left team (default) or go straight to play on")
+    p.add_argument("--ball", type=parse_point, help="put the ball at X,Y when play starts (left team's frame)")
+    p.add_argument("--agent-port", type=int, help="agent port (default: a free one)")
+    p.add_argument("--monitor-port", type=int, help="monitor port (default: a free one)")
+    p.add_argument("--report-only", metavar="DIR", help="rebuild report and field.png of DIR from its files")
+    p.add_argument("--quiet", action="store_true", help="no progress line")
+    return p
+
+
+class _Stopped(Exception):
+    pass
+
+
+def _on_sigterm(signum, frame):
+    raise _Stopped("stopped by signal %d" % signum)
+
+
+class Progress:
+    def __init__(self, quiet):
+        self.quiet = quiet
+        self.tty = sys.stderr.isatty()
+        self._last = 0.0
+
+    def show(self, text):
+        if self.quiet:
+            return
+        if self.tty:
+            sys.stderr.write("\r" + text + "   ")
+            sys.stderr.flush()
+        elif time.monotonic() - self._last >= 10.0:
+            sys.stderr.write(text + "\n")
+            self._last = time.monotonic()
+
+    def done(self):
+        if self.tty and not self.quiet:
+            sys.stderr.write("\n")
+
+
+def write_outputs(folder):
+    """report.json, report.md and field.png from the folder's recorded files."""
+    from . import plot
+
+    built = report_module.rebuild(folder)
+    plot.draw(report_module.load_truth(os.path.join(folder, "truth.jsonl")), built, os.path.join(folder, "field.png"))
+    return built
+
+
+class Match:
+    """One run: call `play()`; every process started is stopped when it returns or raises."""
+
+    def __init__(self, args):
+        self.args = args
+        self.problems = []
+        self.out = args.out or os.path.join(REPOSITORY, "reports", time.strftime("match-%Y%m%d-%H%M%S"))
+        self.configs = {"L": os.path.abspath(args.config_left)}
+        if args.teams == 2:
+            self.configs["R"] = os.path.abspath(args.config_right or args.config_left)
+        self.field = None
+        self.recorder = None
+        self.progress = Progress(args.quiet)
+
+    def meta(self):
+        return {
+            "teams": ["Moravelkin (left)"] + (["Moravelkin (right)"] if self.args.teams == 2 else []),
+            "configs": self.configs,
+            "players": self.args.players,
+            "duration": self.args.duration,
+            "monitor_step": self.args.monitor_step,
+            "sync": self.args.sync,
+            "beam_noise": self.args.beam_noise,
+            "start": self.args.start,
+            "ball": self.args.ball,
+            "problems": self.problems,
+        }
+
+    def _write_meta(self):
+        with open(os.path.join(self.out, "meta.json"), "w") as f:
+            json.dump(self.meta(), f, indent=1)
+
+    def _check(self):
+        """Raises FieldError when a process died or the ground truth stopped."""
+        dead = self.field.dead_agents()
+        if dead:
+            a = dead[0]
+            raise FieldError("player %s exited with status %s; see %s" % (a.name, a.process.returncode, a.log_path))
+        if not self.field.server.alive:
+            raise FieldError("the simulator exited with status %s; see %s"
+                             % (self.field.server.process.returncode, self.field.server.log_path))
+        if self.recorder.error:
+            raise FieldError(self.recorder.error)
+        last = self.recorder.last_frame_wall
+        if last is not None and time.monotonic() - last > STALL_LIMIT:
+            raise FieldError("the simulator sent no ground truth for %.0f s: it hangs" % STALL_LIMIT)
+
+    def _wait(self, seconds, condition=None, what=""):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self._check()
+            if condition and condition():
+                return True
+            time.sleep(0.1)
+        if condition:
+            raise FieldError("%s within %.0f s" % (what, seconds))
+        return True
+
+    def play(self):
+        args = self.args
+        os.makedirs(self.out, exist_ok=True)
+        self._write_meta()
+        path = simulator.find_simulator(args.simulator)
+        for config in self.configs.values():
+            simulator.check_agent(args.agent, config)
+        server = simulator.Server(path, os.path.join(self.out, "server.log"), beam_noise=args.beam_noise,
+                                  sync=args.sync, monitor_step=args.monitor_step,
+                                  agent_port=args.agent_port, monitor_port=args.monitor_port)
+        self.field = simulator.Field(server)
+        server.start()
+        if simulator.listens_on_every_interface(server.agent_port):
+            self.problems.append("the simulator listens on every interface, not on loopback only")
+            sys.stderr.write("warning: %s\n" % self.problems[-1])
+        client = monitor.MonitorClient(server.monitor_port)
+        self.recorder = monitor.TruthRecorder(client, os.path.join(self.out, "truth.jsonl")).start()
+        agents = []
+        for side, config in self.configs.items():
+            team = "Moravelkin" if side == "L" else "MoravelkinR"
+            for unum in args.players:
+                agents.append(simulator.Agent(
+                    args.agent, config, side, unum, team, server.agent_port, self.out, sync=args.sync,
+                    belief_log=os.path.join(self.out, "belief_%s%d.log" % (side, unum))))
+        self.progress.show("starting %d players" % len(agents))
+        self.field.add_agents(agents, on_start=lambda a: self._check())
+        expected = {(a.side, a.unum) for a in agents}
+
+        def registered():
+            frame = self.recorder.latest()
+            return frame is not None and expected <= {(r["side"], r["unum"]) for r in frame["robots"]}
+
+        self._wait(REGISTRATION_TIMEOUT, registered, "not every player registered")
+        self.progress.show("all %d players registered" % len(agents))
+        self._wait(args.before_kickoff)
+        if args.duration <= 0:
+            return
+        if args.start == "kickoff":
+            client.kick_off("Left")
+        else:
+            client.play_mode("PlayOn")
+        if args.ball:
+            time.sleep(0.2)  # after the server has set up the kick-off, which puts the ball on the centre spot
+            client.place_ball(*args.ball)
+        self._play(args.duration)
+
+    def _play(self, duration):
+        game_time = 0.0
+        advanced = time.monotonic()
+        while True:
+            self._check()
+            frame = self.recorder.latest()
+            if frame is not None:
+                if frame["t"] > game_time:
+                    game_time = frame["t"]
+                    advanced = time.monotonic()
+                self.progress.show("game time %5.1f / %.1f s" % (game_time, duration))
+                if game_time >= duration:
+                    break
+            if time.monotonic() - advanced > STALL_LIMIT:
+                raise FieldError("game time stood at %.1f s for %.0f s: the simulator hangs" % (game_time, STALL_LIMIT))
+            time.sleep(0.1)
+
+    def close(self):
+        if self.recorder:
+            self.recorder.stop()
+        if self.field:
+            self.field.close()
+        self.progress.done()
+
+
+def run(args):
+    """Plays as the options say; returns (exit status, report folder or None)."""
+    try:
+        deps.check()
+    except deps.MissingPackage as error:
+        sys.stderr.write("tools/match: %s\n" % error)
+        return 2, None
+    if args.report_only:
+        if not os.path.isfile(os.path.join(args.report_only, "truth.jsonl")):
+            sys.stderr.write("tools/match: %s holds no truth.jsonl\n" % args.report_only)
+            return 2, None
+        write_outputs(args.report_only)
+        print("report: %s" % os.path.join(args.report_only, "report.md"))
+        return 0, args.report_only
+    match = Match(args)
+    status = 0
+    previous = signal.signal(signal.SIGTERM, _on_sigterm)
+    try:
+        match.play()
+    except FieldError as error:
+        match.problems.append(str(error))
+        status = 1
+    except (KeyboardInterrupt, _Stopped) as error:
+        match.problems.append("interrupted" if isinstance(error, KeyboardInterrupt) else str(error))
+        status = 130
+    except OSError as error:
+        match.problems.append("tools/match: %s" % error)
+        status = 1
+    finally:
+        try:
+            match.close()
+        finally:
+            signal.signal(signal.SIGTERM, previous)
+    for problem in match.problems:
+        sys.stderr.write("tools/match: %s\n" % problem)
+    if not os.path.isdir(match.out):
+        return status or 1, None
+    match._write_meta()
+    if os.path.exists(os.path.join(match.out, "truth.jsonl")):
+        write_outputs(match.out)
+        print("report: %s" % os.path.join(match.out, "report.md"))
+    return status, match.out
+
+
+def main(argv=None):
+    args = parser().parse_args(argv)
+    status, _ = run(args)
+    return status

@@ -1,0 +1,280 @@
+"""Match figures from a recorded ground truth (truth.jsonl) and the players' belief logs.
+
+Definitions, chosen here:
+- Clock: frame number x monitor step (simulation seconds since recording began), since game time
+  stands still before kick-off. Game time ("t") is used to join the belief logs.
+- Lying: the z component of the torso's up axis below LYING_UP. A fall starts when an upright
+  robot goes below it; the get-up ends when the robot is back above UPRIGHT_UP and stays there
+  for UPRIGHT_HOLD seconds; it took from the fall's start to the moment it rose above UPRIGHT_UP.
+- Distance walked: the torso's path on the ground, counted in steps of DISTANCE_STEP (so the
+  sway of standing adds nothing); jumps faster than TELEPORT_SPEED (beams, moves) are left out.
+- Ball touch: the ball moving faster than TOUCH_SPEED while the player is the robot nearest to
+  it and its torso, projected on the ground, is within TOUCH_DISTANCE of the ball's centre.
+  Touching frames less than TOUCH_GAP apart make one touch.
+- Kick-off place: the beam place of the team's formation.conf; a robot is there when its torso
+  is within PLACE_TOLERANCE of it (it stands about 0.06 m ahead of the beam point).
+"""
+
+import json
+import math
+import os
+
+from . import belief, formation
+
+LYING_UP = 0.5
+UPRIGHT_UP = 0.8
+UPRIGHT_HOLD = 1.0
+DISTANCE_STEP = 0.1
+TELEPORT_SPEED = 5.0
+TOUCH_SPEED = 0.1
+TOUCH_DISTANCE = 0.3
+TOUCH_GAP = 0.5
+PLACE_TOLERANCE = 0.1
+DEFAULT_MONITOR_STEP = 0.04
+
+
+def load_truth(path):
+    """The frames of a truth.jsonl; a line cut short (the recorder stopped mid-write) is skipped."""
+    frames = []
+    with open(path) as lines:
+        for line in lines:
+            try:
+                frames.append(json.loads(line))
+            except ValueError:
+                continue
+    return frames
+
+
+def tracks(frames, step):
+    """{(side, unum): [sample]} with sample = dict(s, t, pm, x, y, heading, up)."""
+    out = {}
+    for n, frame in enumerate(frames):
+        s = frame.get("n", n) * step
+        for r in frame["robots"]:
+            out.setdefault((r["side"], r["unum"]), []).append(
+                {"s": s, "t": frame["t"], "pm": frame["pm"], "x": r["x"], "y": r["y"],
+                 "heading": r["heading"], "up": r["up"]})
+    return out
+
+
+def falls(track):
+    """[dict(s, t, x, y, getup)] per fall; getup is the seconds it took, None if it never got up."""
+    events = []
+    upright = bool(track) and track[0]["up"] >= UPRIGHT_UP
+    current = None
+    rising_since = None
+    for sample in track:
+        up = sample["up"]
+        if current is None:
+            if up >= UPRIGHT_UP:
+                upright = True
+            elif up < LYING_UP and upright:
+                current = {"s": sample["s"], "t": sample["t"], "x": sample["x"], "y": sample["y"], "getup": None,
+                           "getup_end_t": None}
+                events.append(current)
+                rising_since = None
+            continue
+        if up >= UPRIGHT_UP:
+            if rising_since is None:
+                rising_since = sample
+            if sample["s"] - rising_since["s"] >= UPRIGHT_HOLD:
+                current["getup"] = round(rising_since["s"] - current["s"], 2)
+                current["getup_end_t"] = rising_since["t"]
+                current = None
+        else:
+            rising_since = None
+    return events
+
+
+def distance_walked(track):
+    total = 0.0
+    anchor = None
+    previous = None
+    for sample in track:
+        if previous is not None:
+            dt = sample["s"] - previous["s"]
+            jump = math.hypot(sample["x"] - previous["x"], sample["y"] - previous["y"])
+            if dt <= 0 or jump > TELEPORT_SPEED * max(dt, 1e-6):
+                anchor = sample
+        if anchor is None:
+            anchor = sample
+        d = math.hypot(sample["x"] - anchor["x"], sample["y"] - anchor["y"])
+        if d >= DISTANCE_STEP:
+            total += d
+            anchor = sample
+        previous = sample
+    return total
+
+
+def _kickoff_index(frames):
+    for i, frame in enumerate(frames):
+        if frame["pm"] not in ("BeforeKickOff", ""):
+            return i
+    return None
+
+
+def ball_touches(frames, step):
+    """{(side, unum): number of touches}."""
+    touches = {}
+    last_touch = {}
+    previous = None
+    for n, frame in enumerate(frames):
+        ball = frame.get("ball")
+        s = frame.get("n", n) * step
+        if ball is None:
+            previous = None
+            continue
+        if previous is not None and s > previous[0]:
+            dt = s - previous[0]
+            speed = math.hypot(ball[0] - previous[1][0], ball[1] - previous[1][1]) / dt
+            if TOUCH_SPEED < speed < TELEPORT_SPEED * 4 and frame["robots"]:
+                nearest = min(frame["robots"], key=lambda r: math.hypot(r["x"] - ball[0], r["y"] - ball[1]))
+                key = (nearest["side"], nearest["unum"])
+                if math.hypot(nearest["x"] - ball[0], nearest["y"] - ball[1]) <= TOUCH_DISTANCE:
+                    if key not in last_touch or s - last_touch[key] > TOUCH_GAP:
+                        touches[key] = touches.get(key, 0) + 1
+                    last_touch[key] = s
+        previous = (s, ball)
+    return touches
+
+
+def build(frames, beliefs=None, places=None, step=DEFAULT_MONITOR_STEP, meta=None):
+    """The report as a dict.
+
+    `beliefs`: {(side, unum): rows of belief.read}; `places`: {side: formation.beam_places}.
+    """
+    beliefs = beliefs or {}
+    places = places or {}
+    by_robot = tracks(frames, step)
+    kickoff = _kickoff_index(frames)
+    kickoff_s = None if kickoff is None else frames[kickoff].get("n", kickoff) * step
+    touches = ball_touches(frames[kickoff:] if kickoff is not None else [], step) if kickoff is not None else {}
+    players = []
+    for (side, unum), track in sorted(by_robot.items()):
+        events = falls(track)
+        in_play = [p for p in track if kickoff_s is not None and p["s"] >= kickoff_s]
+        player = {
+            "side": side,
+            "unum": unum,
+            "distance": round(distance_walked(track), 2),
+            "falls": len(events),
+            "falls_before_kickoff": sum(1 for e in events if kickoff_s is None or e["s"] < kickoff_s),
+            "getups": sum(1 for e in events if e["getup"] is not None),
+            "fall_events": [{k: (round(v, 3) if isinstance(v, float) else v) for k, v in e.items()} for e in events],
+            "lying_share": round(sum(1 for p in in_play if p["up"] < LYING_UP) / len(in_play), 3) if in_play else None,
+            "touches": touches.get((side, unum), 0),
+            "closest_ball": _closest_ball(frames, kickoff, side, unum),
+        }
+        player.update(_placement(track, places.get(side, {}).get(unum), side, kickoff_s))
+        if (side, unum) in beliefs:
+            joined = belief.errors(beliefs[(side, unum)], track, side)
+            ends = [e["getup_end_t"] for e in events if e["getup_end_t"] is not None]
+            player["localisation"] = belief.summary(joined, ends)
+        players.append(player)
+    last = frames[-1] if frames else {"t": 0.0, "score": [0, 0], "ball": None}
+    ball_start = frames[kickoff]["ball"] if kickoff is not None else None
+    return {
+        "meta": meta or {},
+        "game_time": last["t"],
+        "score": last.get("score", [0, 0]),
+        "ball": {"at_kickoff": ball_start, "at_end": last.get("ball")},
+        "players": players,
+    }
+
+
+def _closest_ball(frames, kickoff, side, unum):
+    if kickoff is None:
+        return None
+    best = None
+    for frame in frames[kickoff:]:
+        ball = frame.get("ball")
+        if ball is None:
+            continue
+        for r in frame["robots"]:
+            if r["side"] == side and r["unum"] == unum:
+                d = math.hypot(r["x"] - ball[0], r["y"] - ball[1])
+                best = d if best is None else min(best, d)
+    return None if best is None else round(best, 3)
+
+
+def _placement(track, place, side, kickoff_s):
+    """Time from appearing to standing on the kick-off place, and the distance at kick-off."""
+    if place is None or not track:
+        return {"time_to_place": None, "place_error": None}
+    px, py = formation.to_field(side, place[0], place[1])
+    reached = next((p["s"] - track[0]["s"] for p in track if math.hypot(p["x"] - px, p["y"] - py) <= PLACE_TOLERANCE),
+                   None)
+    before = [p for p in track if kickoff_s is None or p["s"] < kickoff_s]
+    at_kickoff = before[-1] if before else None
+    error = None if at_kickoff is None else math.hypot(at_kickoff["x"] - px, at_kickoff["y"] - py)
+    return {"time_to_place": None if reached is None else round(reached, 2),
+            "place_error": None if error is None else round(error, 3)}
+
+
+def _cell(value, digits=2):
+    if value is None:
+        return "-"
+    if isinstance(value, float):
+        return "%.*f" % (digits, value)
+    return str(value)
+
+
+def markdown(report):
+    lines = ["# Match report", ""]
+    meta = report.get("meta", {})
+    if meta.get("teams"):
+        lines.append("Teams: %s" % " vs ".join(meta["teams"]))
+    lines.append("Game time: %.1f s; score %d : %d" % (report["game_time"], report["score"][0], report["score"][1]))
+    if meta.get("problems"):
+        lines.append("")
+        lines.extend("Problem: %s" % p for p in meta["problems"])
+    ball = report["ball"]
+    if ball["at_kickoff"] and ball["at_end"]:
+        lines.append("Ball: from (%.2f, %.2f) at kick-off to (%.2f, %.2f)" % (
+            ball["at_kickoff"][0], ball["at_kickoff"][1], ball["at_end"][0], ball["at_end"][1]))
+    lines += ["", "| player | distance m | falls | get-ups (s each) | lying | to place s | place error m | "
+              "closest ball m | touches | pos err median / p90 m | heading err median / p90 deg | "
+              "after get-up pos / heading |",
+              "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for p in report["players"]:
+        loc = p.get("localisation") or {}
+        overall = loc.get("overall", {})
+        after = loc.get("after_getup", {})
+        getups = ", ".join(_cell(e["getup"], 1) for e in p["fall_events"]) or "-"
+        lines.append("| %s%d | %s | %d | %d (%s) | %s | %s | %s | %s | %d | %s / %s | %s / %s | %s / %s |" % (
+            p["side"], p["unum"], _cell(p["distance"]), p["falls"], p["getups"], getups,
+            "-" if p["lying_share"] is None else "%.0f%%" % (100 * p["lying_share"]),
+            _cell(p["time_to_place"]), _cell(p["place_error"]), _cell(p["closest_ball"]), p["touches"],
+            _cell(overall.get("position_median")), _cell(overall.get("position_p90")),
+            _cell(overall.get("heading_median"), 0), _cell(overall.get("heading_p90"), 0),
+            _cell(after.get("position_median")), _cell(after.get("heading_median"), 0)))
+    lines += ["", "Definitions: see tools/simfield/report.py.", ""]
+    return "\n".join(lines)
+
+
+def rebuild(folder):
+    """Builds report.json and report.md of a report folder from its recorded files; the report."""
+    meta_path = os.path.join(folder, "meta.json")
+    meta = {}
+    if os.path.exists(meta_path):
+        with open(meta_path) as f:
+            meta = json.load(f)
+    frames = load_truth(os.path.join(folder, "truth.jsonl"))
+    beliefs = {}
+    for name in sorted(os.listdir(folder)):
+        if name.startswith("belief_") and name.endswith(".log"):
+            key = name[len("belief_"):-len(".log")]
+            if key[:1] in ("L", "R") and key[1:].isdigit():
+                beliefs[(key[0], int(key[1:]))] = belief.read(os.path.join(folder, name))
+    places = {}
+    for side, config in (meta.get("configs") or {}).items():
+        try:
+            places[side] = formation.beam_places(os.path.join(config, "formation.conf"))
+        except (OSError, ValueError) as error:
+            meta.setdefault("problems", []).append("no kick-off places for side %s: %s" % (side, error))
+    report = build(frames, beliefs, places, meta.get("monitor_step", DEFAULT_MONITOR_STEP), meta)
+    with open(os.path.join(folder, "report.json"), "w") as f:
+        json.dump(report, f, indent=1)
+    with open(os.path.join(folder, "report.md"), "w") as f:
+        f.write(markdown(report))
+    return report
