@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Field checks: our agent on the real simulator, judged by the server's ground truth.
+
+- registration: nine players register, are beamed within 0.1 m of their places and stay upright
+  for 10 s before kick-off;
+- walk: the striker, alone, walks to a ball 3 m ahead of its place and gets there without falling
+  (its speed is reported);
+- drill: the ball 2 m in front of the striker, 60 s of play: how far the ball moved towards the
+  opponent's goal and how many falls (reported, not asserted yet).
+
+Exit status 77 (skipped) with one line when no simulator is installed.
+"""
+
+import argparse
+import json
+import math
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
+
+from simfield import deps, match, report, simulator  # noqa: E402
+
+SKIPPED = 77
+PLACE_LIMIT = 0.1
+STRIKER = 9
+STRIKER_PLACE = (-2.5, 0.0)  # config/formation.conf
+WALK_TARGET = (STRIKER_PLACE[0] + 3.0, 0.0)
+WALK_TIME = 40.0
+# The striker has reached the ball when its torso is this close (it stops there to line up a kick).
+ARRIVAL_DISTANCE = 0.4
+DRILL_BALL = (STRIKER_PLACE[0] + 2.0, 0.0)
+DRILL_TIME = 60.0
+
+
+class CheckFailed(AssertionError):
+    pass
+
+
+def require(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def play(options, name, extra):
+    out = os.path.join(options.out_root, name)
+    argv = ["--out", out, "--quiet", "--agent", options.agent, "--teams", "1"] + extra
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    status, folder = match.run(match.parser().parse_args(argv))
+    require(status == 0 and folder, "%s: the match tool failed (status %d); see %s" % (name, status, out))
+    with open(os.path.join(folder, "report.json")) as f:
+        built = json.load(f)
+    return built, report.load_truth(os.path.join(folder, "truth.jsonl"))
+
+
+def registration(options):
+    built, frames = play(options, "registration", ["--players", "1-9", "--duration", "0", "--before-kickoff", "10"])
+    players = built["players"]
+    require(sorted(p["unum"] for p in players) == list(range(1, 10)),
+            "registered: %s" % sorted(p["unum"] for p in players))
+    worst = max(players, key=lambda p: p["place_error"] if p["place_error"] is not None else math.inf)
+    print("registration: 9 players; worst placement %s%d %.3f m; falls %d"
+          % (worst["side"], worst["unum"], worst["place_error"], sum(p["falls"] for p in players)))
+    for p in players:
+        require(p["place_error"] is not None and p["place_error"] <= PLACE_LIMIT,
+                "player %d stands %.3f m from its place" % (p["unum"], p["place_error"] or math.inf))
+        require(p["falls"] == 0, "player %d fell before kick-off" % p["unum"])
+    # Upright through the 10 s after the last player appeared.
+    last_seen = max(next(f["n"] for f in frames if any(r["unum"] == u for r in f["robots"])) for u in range(1, 10))
+    step = built["meta"]["monitor_step"]
+    require((frames[-1]["n"] - last_seen) * step >= 9.5, "watched only %.1f s before kick-off"
+            % ((frames[-1]["n"] - last_seen) * step))
+
+
+def striker_track(frames):
+    return [(f["t"], r, f["ball"]) for f in frames if f["pm"] == "PlayOn"
+            for r in f["robots"] if r["side"] == "L" and r["unum"] == STRIKER]
+
+
+def walk(options):
+    built, frames = play(options, "walk", ["--players", str(STRIKER), "--start", "playon", "--ball",
+                                           "%g,%g" % WALK_TARGET, "--duration", str(WALK_TIME)])
+    track = striker_track(frames)
+    require(track, "no ground truth of the striker in play")
+    t0, start, _ = track[0]
+    arrival = next(((t, r) for t, r, _ in track
+                    if math.hypot(r["x"] - WALK_TARGET[0], r["y"] - WALK_TARGET[1]) <= ARRIVAL_DISTANCE), None)
+    striker = built["players"][0]
+    falls_on_the_way = [e for e in striker["fall_events"] if arrival is None or e["t"] <= arrival[0]]
+    if arrival:
+        walked = math.hypot(arrival[1]["x"] - start["x"], arrival[1]["y"] - start["y"])
+        print("walk: the striker reached the point 3 m ahead in %.1f s: %.2f m/s; falls on the way %d"
+              % (arrival[0] - t0, walked / max(arrival[0] - t0, 1e-6), len(falls_on_the_way)))
+    else:
+        closest = min(math.hypot(r["x"] - WALK_TARGET[0], r["y"] - WALK_TARGET[1]) for _, r, _ in track)
+        print("walk: the striker did not reach the point in %.0f s; closest %.2f m" % (WALK_TIME, closest))
+    require(arrival is not None, "the striker did not reach the point 3 m ahead within %.0f s" % WALK_TIME)
+    require(not falls_on_the_way, "the striker fell on its way to the point")
+
+
+def drill(options):
+    built, frames = play(options, "drill", ["--players", str(STRIKER), "--start", "playon", "--ball",
+                                            "%g,%g" % DRILL_BALL, "--duration", str(DRILL_TIME)])
+    track = striker_track(frames)
+    require(track and track[-1][0] >= DRILL_TIME - 0.5, "the drill did not run its %.0f s" % DRILL_TIME)
+    balls = [b for _, _, b in track if b]
+    striker = built["players"][0]
+    print("drill: in %.0f s the ball moved %+.2f m towards the opponent's goal (%.2f m in all); striker: "
+          "falls %d, get-ups %d, touches %d, closest %.2f m, walked %.1f m"
+          % (DRILL_TIME, balls[-1][0] - balls[0][0], math.hypot(balls[-1][0] - balls[0][0], balls[-1][1] - balls[0][1]),
+             striker["falls"], striker["getups"], striker["touches"], striker["closest_ball"] or math.nan,
+             striker["distance"]))
+
+
+CHECKS = [("registration", registration), ("walk", walk), ("drill", drill)]
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--agent", default=os.path.join(simulator.REPOSITORY, "build", "Moravelkin"))
+    p.add_argument("--simulator", help="the server binary (default: $MORAVELKIN_SIMULATOR, else on the PATH)")
+    p.add_argument("--keep", action="store_true", help="keep the report folders")
+    p.add_argument("checks", nargs="*", help="names of the checks to run (default: all)")
+    options = p.parse_args()
+    try:
+        simulator.find_simulator(options.simulator)
+    except simulator.NoSimulator as error:
+        print("%s: field checks skipped" % error)
+        return SKIPPED
+    try:
+        deps.check()
+    except deps.MissingPackage as error:
+        print("field checks: %s" % error)
+        return 1
+    options.out_root = tempfile.mkdtemp(prefix="field-checks-")
+    failed = []
+    for name, check in CHECKS:
+        if options.checks and name not in options.checks:
+            continue
+        try:
+            check(options)
+        except CheckFailed as error:
+            print("FAILED %s: %s" % (name, error))
+            failed.append(name)
+    if failed or options.keep:
+        print("report folders: %s" % options.out_root)
+    else:
+        shutil.rmtree(options.out_root, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
