@@ -7,6 +7,7 @@ FIELD_WIDTH = 14.0
 GOAL_WIDTH = 2.1
 GOAL_DEPTH = 0.6
 TEAM_COLOURS = {"L": "tab:blue", "R": "tab:red"}
+TELEPORT_JUMP = 0.5
 
 
 def draw(frames, report, path, field_length=FIELD_LENGTH, field_width=FIELD_WIDTH, goal_width=GOAL_WIDTH):
@@ -31,7 +32,11 @@ def draw(frames, report, path, field_length=FIELD_LENGTH, field_width=FIELD_WIDT
         if frame.get("ball"):
             ball.append(frame["ball"][:2])
         for r in frame["robots"]:
-            paths.setdefault((r["side"], r["unum"]), []).append((r["x"], r["y"]))
+            points = paths.setdefault((r["side"], r["unum"]), [])
+            # A beam or a move is a jump, not a walk: the line breaks there.
+            if points and abs(points[-1][0] - r["x"]) + abs(points[-1][1] - r["y"]) > TELEPORT_JUMP:
+                points.append((float("nan"), float("nan")))
+            points.append((r["x"], r["y"]))
     for (side, unum), points in sorted(paths.items()):
         colour = TEAM_COLOURS.get(side, "grey")
         xs, ys = zip(*points)
@@ -42,7 +47,8 @@ def draw(frames, report, path, field_length=FIELD_LENGTH, field_width=FIELD_WIDT
     fall_label = "fall"
     for player in report["players"]:
         for event in player["fall_events"]:
-            axes.plot(event["x"], event["y"], "x", color="yellow", markersize=9, mew=2.5, label=fall_label)
+            axes.plot(event["x"], event["y"], "x", color="yellow", markersize=9, mew=2.5, label=fall_label,
+                      zorder=5)
             fall_label = None
     if ball:
         xs, ys = zip(*ball)

@@ -1,0 +1,79 @@
+"""Finding, starting and stopping the server, with stand-in programs for the failures."""
+
+import os
+import socket
+import stat
+import tempfile
+import unittest
+from unittest import mock
+
+import toolpath  # noqa: F401
+from simfield import simulator
+
+
+class FakeServers(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def script(self, name, body):
+        path = os.path.join(self.folder.name, name)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n" + body + "\n")
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        return path
+
+    def test_finding_the_simulator(self):
+        fake = self.script("rcssserver3d", "exit 0")
+        with mock.patch.dict(os.environ, {"PATH": self.folder.name}, clear=False):
+            os.environ.pop(simulator.SIMULATOR_VARIABLE, None)
+            self.assertEqual(simulator.find_simulator(), fake)
+        with mock.patch.dict(os.environ, {"PATH": "/nonexistent"}):
+            os.environ.pop(simulator.SIMULATOR_VARIABLE, None)
+            with self.assertRaisesRegex(simulator.NoSimulator, "no simulator installed .rcssserver3d not on the PATH"):
+                simulator.find_simulator()
+            with mock.patch.dict(os.environ, {simulator.SIMULATOR_VARIABLE: fake}):
+                self.assertEqual(simulator.find_simulator(), fake)
+            with mock.patch.dict(os.environ, {simulator.SIMULATOR_VARIABLE: "/no/such/server"}):
+                with self.assertRaisesRegex(simulator.NoSimulator, "/no/such/server.*MORAVELKIN_SIMULATOR"):
+                    simulator.find_simulator()
+            with self.assertRaisesRegex(simulator.NoSimulator, "named by --simulator"):
+                simulator.find_simulator("/no/such/server")
+
+    def test_a_server_that_exits_at_start(self):
+        server = simulator.Server(self.script("dies", "echo 'cannot load the scene'; exit 3"),
+                                  os.path.join(self.folder.name, "server.log"))
+        with self.assertRaisesRegex(simulator.FieldError, "exited at start with status 3(.|\n)*cannot load the scene"):
+            server.start()
+        server.stop()
+
+    def test_a_server_that_hangs_at_start_is_killed(self):
+        server = simulator.Server(self.script("hangs", "trap '' INT; sleep 60"),
+                                  os.path.join(self.folder.name, "server.log"))
+        with self.assertRaisesRegex(simulator.FieldError, "did not open its ports within 1 s"):
+            server.start(timeout=1.0)
+        process = server.process
+        server.stop()  # SIGINT is ignored: it takes SIGKILL
+        self.assertIsNotNone(process.poll())
+
+    def test_a_port_that_is_taken(self):
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen(1)
+            port = taken.getsockname()[1]
+            server = simulator.Server(self.script("unused", "exit 0"), os.path.join(self.folder.name, "server.log"),
+                                      monitor_port=port)
+            with self.assertRaisesRegex(simulator.FieldError, "the monitor port %d is taken" % port):
+                server.start()
+            self.assertIsNone(server.process)
+
+    def test_a_missing_agent_or_config(self):
+        agent = self.script("Moravelkin", "exit 0")
+        with self.assertRaisesRegex(simulator.FieldError, "no agent at /no/agent; build it first"):
+            simulator.check_agent("/no/agent", self.folder.name)
+        with self.assertRaisesRegex(simulator.FieldError, "formation.conf is missing from the config folder"):
+            simulator.check_agent(agent, self.folder.name)
+
+
+if __name__ == "__main__":
+    unittest.main()
