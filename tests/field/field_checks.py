@@ -47,6 +47,8 @@ def require(condition, message):
 def play(options, name, extra):
     out = os.path.join(options.out_root, name)
     argv = ["--out", out, "--quiet", "--agent", options.agent, "--teams", "1"] + extra
+    if options.sync:
+        argv.append("--sync")
     if options.simulator:
         argv += ["--simulator", options.simulator]
     status, folder = match.run(match.parser().parse_args(argv))
@@ -123,6 +125,7 @@ def main():
     p.add_argument("--agent", default=os.path.join(simulator.REPOSITORY, "build", "Moravelkin"))
     p.add_argument("--simulator", help="the server binary (default: $MORAVELKIN_SIMULATOR, else on the PATH)")
     p.add_argument("--keep", action="store_true", help="keep the report folders")
+    p.add_argument("--sync", action="store_true", help="run the server in synchronous mode (not in real time)")
     p.add_argument("checks", nargs="*", help="names of the checks to run (default: all)")
     options = p.parse_args()
     try:
