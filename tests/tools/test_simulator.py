@@ -3,6 +3,7 @@
 import os
 import socket
 import stat
+import sys
 import tempfile
 import unittest
 from unittest import mock
@@ -55,6 +56,33 @@ class FakeServers(unittest.TestCase):
         process = server.process
         server.stop()  # SIGINT is ignored: it takes SIGKILL
         self.assertIsNotNone(process.poll())
+
+    def test_a_server_that_opens_its_ports_starts_and_stops_on_sigint(self):
+        body = ('exec %s -c "import socket, sys, time\n'
+                'args = sys.argv[1:]\n'
+                'socks = []\n'
+                'for name in (\'--agent-port\', \'--server-port\'):\n'
+                '    s = socket.socket(); s.bind((\'127.0.0.1\', int(args[args.index(name) + 1]))); s.listen(1)\n'
+                '    socks.append(s)\n'
+                'time.sleep(60)" "$@"' % sys.executable)
+        server = simulator.Server(self.script("listens", body), os.path.join(self.folder.name, "server.log"))
+        server.start(timeout=20.0)
+        self.assertTrue(server.alive)
+        self.assertFalse(simulator.listens_on_every_interface(server.agent_port))
+        self.assertFalse(simulator.port_is_free(server.monitor_port))
+        process = server.process
+        server.stop()
+        self.assertIsNotNone(process.poll())
+        self.assertNotEqual(process.returncode, -9)  # SIGINT was enough
+
+    def test_listening_on_every_interface_is_seen(self):
+        with socket.socket() as everywhere, socket.socket() as loopback:
+            everywhere.bind(("0.0.0.0", 0))
+            everywhere.listen(1)
+            loopback.bind(("127.0.0.1", 0))
+            loopback.listen(1)
+            self.assertTrue(simulator.listens_on_every_interface(everywhere.getsockname()[1]))
+            self.assertFalse(simulator.listens_on_every_interface(loopback.getsockname()[1]))
 
     def test_a_port_that_is_taken(self):
         with socket.socket() as taken:

@@ -70,7 +70,28 @@ def free_ports(count):
             s.close()
 
 
-def _accepts(port):
+def _listening_sockets():
+    """{port: [local address in hex]} of the listening TCP sockets, or None if unknown."""
+    try:
+        with open("/proc/net/tcp") as table:
+            rows = table.read().splitlines()[1:]
+    except OSError:
+        return None
+    out = {}
+    for row in rows:
+        fields = row.split()
+        if len(fields) > 3 and fields[3] == "0A":
+            address, _, port = fields[1].partition(":")
+            out.setdefault(int(port, 16), []).append(address)
+    return out
+
+
+def _listens(port):
+    """Whether something listens on the port; read from the kernel's table where it can be, since
+    a connection to the agent port would look like a robot to the server."""
+    table = _listening_sockets()
+    if table is not None:
+        return port in table
     try:
         with socket.create_connection(("127.0.0.1", port), timeout=0.5):
             return True
@@ -79,17 +100,8 @@ def _accepts(port):
 
 
 def listens_on_every_interface(port):
-    """True when a socket listens on 0.0.0.0:port (read from /proc/net/tcp; False if unknown)."""
-    try:
-        with open("/proc/net/tcp") as table:
-            rows = table.read().splitlines()[1:]
-    except OSError:
-        return False
-    for row in rows:
-        fields = row.split()
-        if len(fields) > 3 and fields[3] == "0A" and fields[1] == "00000000:%04X" % port:
-            return True
-    return False
+    """True when a socket listens on 0.0.0.0:port (False if unknown)."""
+    return "00000000" in ((_listening_sockets() or {}).get(port) or [])
 
 
 def stop_process(process, first_signal=signal.SIGINT, wait=5.0):
@@ -149,7 +161,7 @@ class Server:
             if self.process.poll() is not None:
                 raise FieldError("the simulator exited at start with status %d; see %s%s"
                                  % (self.process.returncode, self.log_path, self._log_tail()))
-            if _accepts(self.agent_port) and _accepts(self.monitor_port):
+            if _listens(self.agent_port) and _listens(self.monitor_port):
                 return self
             time.sleep(0.2)
         raise FieldError("the simulator did not open its ports within %.0f s; see %s%s"
