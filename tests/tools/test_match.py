@@ -2,9 +2,11 @@
 
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import toolpath
@@ -16,6 +18,83 @@ MATCH = os.path.join(toolpath.REPOSITORY, "tools", "match")
 def run(*args, env=None):
     return subprocess.run([sys.executable, MATCH] + list(args), capture_output=True, text=True, timeout=120,
                           env=env)
+
+
+def executable(folder, name, body):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body + "\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().split()[2] != "Z"
+
+
+class MatchRunTest(unittest.TestCase):
+    """The whole run against a stand-in server: it plays, reports and stops what it started."""
+
+    def run_match(self, folder, agent_body, duration="0.5"):
+        server = executable(folder, "server", "exec %s %s \"$@\"" % (
+            sys.executable, os.path.join(toolpath.TESTS, "fake_server.py")))
+        agent = executable(folder, "agent", agent_body)
+        out = os.path.join(folder, "report")
+        done = run("--simulator", server, "--agent", agent, "--teams", "1", "--players", "9", "--duration", duration,
+                   "--before-kickoff", "0.2", "--out", out, "--quiet")
+        with open(os.path.join(out, "server.log")) as f:
+            server_log = f.read()
+        return done, out, server_log
+
+    def test_plays_and_reports_then_stops_every_process(self):
+        with tempfile.TemporaryDirectory() as folder:
+            pid_file = os.path.join(folder, "agent.pid")
+            done, out, _ = self.run_match(folder, "echo $$ > %s; echo \"$@\" >&2; exec sleep 60" % pid_file)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            for name in ("report.json", "report.md", "field.png", "truth.jsonl", "meta.json"):
+                self.assertTrue(os.path.exists(os.path.join(out, name)), name)
+            with open(os.path.join(out, "report.json")) as f:
+                built = json.load(f)
+            self.assertGreaterEqual(built["game_time"], 0.5)
+            self.assertEqual([(p["side"], p["unum"]) for p in built["players"]], [("L", 9)])
+            with open(os.path.join(out, "agent_L9.log")) as f:
+                self.assertIn("-number 9 -team Moravelkin", f.read())
+            with open(pid_file) as f:
+                self.assertFalse(alive(int(f.read())))
+
+    def test_an_agent_that_crashes_stops_the_match(self):
+        with tempfile.TemporaryDirectory() as folder:
+            done, out, _ = self.run_match(folder, "sleep 0.5; exit 3", duration="30")
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("player L9 exited with status 3", done.stderr)
+            self.assertTrue(os.path.exists(os.path.join(out, "report.md")))
+
+    def test_ctrl_c_stops_every_process_and_keeps_the_report(self):
+        with tempfile.TemporaryDirectory() as folder:
+            server = executable(folder, "server", "exec %s %s \"$@\"" % (
+                sys.executable, os.path.join(toolpath.TESTS, "fake_server.py")))
+            pid_file = os.path.join(folder, "agent.pid")
+            agent = executable(folder, "agent", "echo $$ > %s; exec sleep 60" % pid_file)
+            out = os.path.join(folder, "report")
+            match = subprocess.Popen([sys.executable, MATCH, "--simulator", server, "--agent", agent, "--teams", "1",
+                                      "--players", "9", "--duration", "60", "--before-kickoff", "0.2", "--out", out,
+                                      "--quiet"], stderr=subprocess.PIPE, text=True)
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and not os.path.exists(pid_file):
+                time.sleep(0.1)
+            time.sleep(1.0)
+            match.send_signal(signal.SIGINT)
+            _, stderr = match.communicate(timeout=60)
+            self.assertEqual(match.returncode, 130, stderr)
+            self.assertIn("interrupted", stderr)
+            self.assertTrue(os.path.exists(os.path.join(out, "field.png")))
+            with open(pid_file) as f:
+                self.assertFalse(alive(int(f.read())))
 
 
 class MatchCommandTest(unittest.TestCase):
