@@ -1,8 +1,5 @@
 """The monitor-stream reader: full scenes, updates, robots joining, game state."""
 
-import glob
-import json
-import os
 import unittest
 
 import toolpath  # noqa: F401
