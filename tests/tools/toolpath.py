@@ -5,5 +5,4 @@ import sys
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(os.path.dirname(TESTS))
-DATA = os.path.join(REPOSITORY, "tests", "data", "monitor")
 sys.path.insert(0, os.path.join(REPOSITORY, "tools"))
