@@ -25,9 +25,9 @@ fi
 # True when process $1 runs this folder's player executable (it may have been replaced on disk
 # since). An ended player that is not yet reaped has no executable and does not count.
 is_player() {
+  [ "/proc/$1/exe" -ef "$agent" ] && return 0
   local exe
-  exe="$(readlink "/proc/$1/exe" 2>/dev/null)" || return 1
-  [ "$exe" = "$agent" ] || [ "$exe" = "$agent (deleted)" ]
+  exe="$(readlink "/proc/$1/exe" 2>/dev/null)" && [ "$exe" = "$agent (deleted)" ]
 }
 
 # The players in the file are numbered in their order, as start.sh writes them.
@@ -51,12 +51,14 @@ done <"$pidfile"
 
 # Waits up to $1 tenths of a second for the listed players to end; prints those still running.
 still_running() {
-  local tenths left pid
+  local tenths pid
+  local left=("${pids[@]}") running
   for ((tenths = 0; ; tenths++)); do
-    left=()
-    for pid in "${pids[@]}"; do
-      if is_player "$pid"; then left+=("$pid"); fi
+    running=()
+    for pid in "${left[@]}"; do
+      if is_player "$pid"; then running+=("$pid"); fi
     done
+    left=("${running[@]}")
     if [ ${#left[@]} -eq 0 ] || [ "$tenths" -ge "$1" ]; then break; fi
     sleep 0.1
   done
@@ -80,4 +82,4 @@ if [ -n "$left" ]; then
   exit 1
 fi
 rm -f "$pidfile"
-echo "$me: stopped ${#pids[@]} players; removed $pidfile"
+echo "$me: removed $pidfile (players stopped: ${#pids[@]})"

@@ -54,9 +54,9 @@ fi
 # True when process $1 runs this folder's player executable (it may have been replaced on disk
 # since). A pid that now belongs to another program is not ours.
 is_player() {
+  [ "/proc/$1/exe" -ef "$agent" ] && return 0
   local exe
-  exe="$(readlink "/proc/$1/exe" 2>/dev/null)" || return 1
-  [ "$exe" = "$agent" ] || [ "$exe" = "$agent (deleted)" ]
+  exe="$(readlink "/proc/$1/exe" 2>/dev/null)" && [ "$exe" = "$agent (deleted)" ]
 }
 
 if [ -e "$pidfile" ]; then

@@ -242,6 +242,29 @@ TEST(TeamFolderTest, StalePidFileIsNeitherTrustedNorInTheWay) {
     EXPECT_TRUE(processesRunning(team.agent).empty());
 }
 
+TEST(TeamFolderTest, KillEndsAPlayerThatIgnoresTerm) {
+    TeamFolder team;
+    ASSERT_TRUE(team.installed) << team.installLog;
+    loopback::Listener silent;
+    // An ignored signal stays ignored across exec, so this player outlives SIGTERM.
+    ChildProcess stubborn("/bin/sh", {"-c", "trap '' TERM; exec \"$0\" -port \"$1\"", team.agent,
+                                      std::to_string(silent.port())});
+    ASSERT_TRUE(stubborn.started());
+    ASSERT_TRUE(silent.pending(kWaitMs)) << "the player did not connect";
+    ASSERT_TRUE(runs(stubborn.pid(), team.agent));
+    std::ofstream(team.pidFile) << stubborn.pid() << "\n";
+
+    const ScriptRun stop = team.run("kill.sh", {});
+    EXPECT_TRUE(stop.succeeded) << stop.err;
+    EXPECT_NE(stop.out.find("ignored SIGTERM for 5 s; sending SIGKILL"), std::string::npos)
+        << stop.out;
+    EXPECT_NE(stop.out.find("stopped player 1 (process " + std::to_string(stubborn.pid())),
+              std::string::npos)
+        << stop.out;
+    EXPECT_TRUE(processesRunning(team.agent).empty());
+    EXPECT_FALSE(fs::exists(team.pidFile));
+}
+
 // start.sh refuses before starting anything, or notices a player that ends at once and stops
 // the rest; either way it fails, says why, and leaves no player and no pid file behind.
 struct BadStart {
