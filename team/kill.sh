@@ -65,20 +65,20 @@ still_running() {
   echo "${left[@]}"
 }
 
-left="$(still_running "$term_wait")"
-if [ -n "$left" ]; then
-  echo "$me: processes $left ignored SIGTERM for $((term_wait / 10)) s; sending SIGKILL"
-  for pid in $left; do kill -KILL "$pid" 2>/dev/null; done
-  left="$(still_running "$kill_wait")"
+survivors="$(still_running "$term_wait")"
+if [ -n "$survivors" ]; then
+  echo "$me: processes $survivors ignored SIGTERM for $((term_wait / 10)) s; sending SIGKILL"
+  for pid in $survivors; do kill -KILL "$pid" 2>/dev/null; done
+  survivors="$(still_running "$kill_wait")"
 fi
 
 for ((k = 0; k < ${#pids[@]}; k++)); do
-  if [[ " $left " != *" ${pids[k]} "* ]]; then
+  if [[ " $survivors " != *" ${pids[k]} "* ]]; then
     echo "$me: stopped player ${numbers[k]} (process ${pids[k]})"
   fi
 done
-if [ -n "$left" ]; then
-  echo "$me: could not stop processes $left; $pidfile is kept" >&2
+if [ -n "$survivors" ]; then
+  echo "$me: could not stop processes $survivors; $pidfile is kept" >&2
   exit 1
 fi
 rm -f "$pidfile"

@@ -98,6 +98,11 @@ trap 'echo "$me: interrupted; stopping the players started so far" >&2; stop_sta
   INT TERM HUP
 
 for ((number = 1; number <= players; number++)); do
+  if [ ! -e "$pidfile" ]; then
+    echo "$me: $pidfile was removed while the team was starting (by ./kill.sh?); stopping" >&2
+    stop_started
+    exit 1
+  fi
   # nohup: the players outlive the terminal that started them.
   nohup "$agent" -host "$host" -port "$port" -number "$number" -team "$team" \
     >"log/player$number.log" 2>&1 </dev/null &
