@@ -76,8 +76,8 @@ bool isExecutable(const std::string& path) { return ::access(path.c_str(), X_OK)
 
 // How a script ended (neither succeeded nor failed: it did not end in time) and what it said.
 struct ScriptRun {
-    bool succeeded;
-    bool failed;
+    bool succeeded = false;
+    bool failed = false;
     std::string out;
     std::string err;
 };
@@ -122,10 +122,10 @@ std::vector<std::string> expectedRegistrations(const std::string& team) {
     return expected;
 }
 
-// Starts the team against `server` and checks that all nine players are up and registered.
-void startTeam(const TeamFolder& team, const TeamServer& server) {
-    const ScriptRun start =
-        team.run("start.sh", {"127.0.0.1", std::to_string(server.port()), "Blue"});
+// Starts the team against `server` and checks that all nine players are up and registered;
+// `start` gets what start.sh said.
+void startTeam(const TeamFolder& team, const TeamServer& server, ScriptRun& start) {
+    start = team.run("start.sh", {"127.0.0.1", std::to_string(server.port()), "Blue"});
     ASSERT_TRUE(start.succeeded) << start.err;
     EXPECT_NE(start.out.find("players 1 to 9 of team Blue are running"), std::string::npos)
         << start.out;
@@ -164,7 +164,8 @@ TEST(TeamFolderTest, StartsNinePlayersAndKillStopsExactlyThem) {
     ChildProcess decoy(team.agent, {"-port", std::to_string(silent.port())});
     ASSERT_TRUE(decoy.started());
 
-    startTeam(team, server);
+    ScriptRun start;
+    ASSERT_NO_FATAL_FAILURE(startTeam(team, server, start));
     const std::vector<pid_t> pids = readPids(team.pidFile);
     ASSERT_EQ(pids.size(), 9u);
     const std::string port = std::to_string(server.port());
@@ -236,7 +237,10 @@ TEST(TeamFolderTest, StalePidFileIsNeitherTrustedNorInTheWay) {
 
     std::ofstream(team.pidFile) << stale;
     TeamServer server;
-    startTeam(team, server);
+    ScriptRun start;
+    ASSERT_NO_FATAL_FAILURE(startTeam(team, server, start));
+    EXPECT_NE(start.out.find("removing the stale team.pid"), std::string::npos) << start.out;
+    EXPECT_EQ(readPids(team.pidFile).size(), 9u);
     const ScriptRun stopAgain = team.run("kill.sh", {});
     EXPECT_TRUE(stopAgain.succeeded) << stopAgain.out << stopAgain.err;
     EXPECT_TRUE(processesRunning(team.agent).empty());
