@@ -53,6 +53,7 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // Collects the output until the program ends; false (and the program is killed) when it
     // has not ended within `ms` milliseconds.

@@ -19,11 +19,12 @@
 namespace loopback {
 
 // A TCP socket bound to 127.0.0.1 on an ephemeral port; listening unless asked not to, so that
-// connecting to a non-listening one is refused.
+// connecting to a non-listening one is refused. Its descriptors are closed on exec, so programs
+// the test starts do not keep its connections open.
 class Listener {
   public:
     explicit Listener(bool listening = true) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr = address(0);
         if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
             return;
@@ -37,7 +38,7 @@ class Listener {
     }
     // Binds to the given port instead; valid() is false when the port is taken.
     Listener(std::uint16_t port, bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr = address(port);
         if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
             port_ = port;
@@ -64,7 +65,9 @@ class Listener {
         return ::poll(&p, 1, ms) == 1;
     }
     // The accepted connection's descriptor, or -1 when none came within `ms` milliseconds.
-    int accept(int ms) const { return pending(ms) ? ::accept(fd_, nullptr, nullptr) : -1; }
+    int accept(int ms) const {
+        return pending(ms) ? ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+    }
 
     static sockaddr_in address(std::uint16_t port) {
         sockaddr_in addr{};
