@@ -24,6 +24,8 @@ void Agent::resetvalue() {
     divestate = 0;
     // seeBallState is left alone so that the head scan resumes where it was.
     turntonormstate = 0;
+    lineUpState = 0;
+    watchBall = false;
 
     gotostate = 0;
     gotoposychs = 0;

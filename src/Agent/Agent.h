@@ -49,6 +49,15 @@ class Agent : public BasicAgent {
     // Kicks with the leg on the ball's side, keeping that leg until the kick ends.
     bool Both_kick();
 
+    // --- Lining up on the ball for a kick (LiningUp.cpp) ---
+    // Closes in with short steps, watching the ball, until it lies in front of the foot that
+    // will kick (the foot on the ball's side, chosen when lining up starts), then takes the
+    // standing posture. True once lined up and standing; false meanwhile. A ball that gets far
+    // away or behind ends nothing here: the caller restarts its approach (see lineUpLost).
+    bool lineUp();
+    // Whether the ball is too far or behind for lining up to go on.
+    bool lineUpLost();
+
     // --- Getting up and diving (GettingUp.cpp) ---
     bool Standup();
     bool standUpBack();
@@ -82,6 +91,9 @@ class Agent : public BasicAgent {
     int divestate = 0;        // Dive: 0 or 1
     int seeBallState = 0;     // seeBall: scan step 0 to 4
     int turntonormstate = 0;  // both facing turns: 0 choose a direction, 1 and 2 turning
+    int lineUpState = 0;      // lineUp: 0 choose the foot, 1 stepping, 2 settling
+    bool lineUpLeft = false;  // lineUp: the left foot will kick
+    bool watchBall = false;   // set by the ball play while the head must follow the ball
 
     // State of the goalkeeper and the ball play, restarted here after getting up.
     int gotostate = 0;

@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
-#include "Geometry/Angle.h"
 #include "WorldModel/WorldModel.h"
 
 bool ent = false;
@@ -84,14 +83,12 @@ bool Agent::Kick(bool side, int taghsim) {
 }
 
 bool Agent::Both_kick() {
-    Vector<float, 3> ball = wm->getBall()->getPosition();
-    Vector<float, 3> me = wm->getAgent_Pos();
-    const float alpha = Angle::normalized(
-        std::atan2(ball.get(1) - me.get(1), ball.get(0) - me.get(0)) * 180 / 3.14159);
-
     if (!ent) {
         ent = true;
-        si = alpha > 0;  // the left leg kicks a ball towards positive field y
+        // The left leg kicks a ball on the robot's left. Measured against the heading, not along
+        // the field: a robot facing the opponent's goal would otherwise kick with the wrong foot
+        // as soon as its heading is a little off.
+        si = wm->getBallInBody().get(1) > 0;
     }
     kr = Kick(si, 1);
     if (kr) {

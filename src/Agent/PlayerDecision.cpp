@@ -25,10 +25,13 @@ void Player::newDecision() {
     }
     lastPM = true;
 
+    // While the ball play lines up on the ball the head follows the ball instead of scanning.
+    const bool followBall = watchBall;
+    watchBall = false;
     if (isFall) {
         isFall = !Standup();
     } else {
-        seeBall(true);
+        seeBall(!followBall);
         if (number == 1) {
             Goalie();
         } else if (wm->isPlayOn()) {
@@ -81,7 +84,14 @@ bool Player::Decision() {
             if (turntonormalaball(10)) dste = 3;
             break;
         case 3:
-            if (reset(2)) dste = 4;
+            // Close in until the ball lies in front of the kicking foot; from 0.49 away no kick
+            // reaches it. A ball that rolls away or behind restarts the approach.
+            if (lineUpLost()) {
+                lineUpState = 0;
+                dste = 0;
+            } else if (lineUp()) {
+                dste = 4;
+            }
             break;
         case 4:
             if (Both_kick()) {

@@ -36,6 +36,7 @@ WorldModel::WorldModel()
     velocity.setElements(0, 0, 0);
     acctorso.setElements(0, 0, 0);
     LASTacc.setElements(0, 0, 0);
+    ballOffset.setElements(0, 0, 0);
 }
 
 WorldModel::~WorldModel() {

@@ -29,6 +29,10 @@ class WorldModel {
     bool isBeforeKickOff();
     bool isPlayOn();
     Ball* getBall();
+    // Where the ball lay relative to the torso at its latest sighting: x ahead, y to the left,
+    // along the ground. Taken from that one reading, unsmoothed and independent of the own
+    // position, for the last steps before a kick.
+    Vector<float, 3> getBallInBody();
 
     // Fall detection and heading.
     bool IsFall();
@@ -71,6 +75,7 @@ class WorldModel {
     Vector<float, 3> acctorso;
     Vector<float, 3> LASTacc;
     int frcount, flcount, fbcount, ffcount;
+    Vector<float, 3> ballOffset;  // field-frame offset from the torso to the ball, latest sighting
 
   private:
     void readGyro();

@@ -30,8 +30,19 @@ void WorldModel::findBall(const char* name, Node* see) {
     BallCheckTime2 = Time;
     mBall->setPosition(smoothed);
     velocity = moved;
+    ballOffset = offset;
     // The distance is horizontal and taken from this reading, before smoothing.
     const float x = offset.get(0);
     const float y = offset.get(1);
     mBall->setDistance(std::sqrt(x * x + y * y));
+}
+
+Vector<float, 3> WorldModel::getBallInBody() {
+    const double heading = get_Theta() * M_PI / 180;
+    const double x = ballOffset.get(0);
+    const double y = ballOffset.get(1);
+    Vector<float, 3> inBody;
+    inBody.setElements(static_cast<float>(x * std::cos(heading) + y * std::sin(heading)),
+                       static_cast<float>(-x * std::sin(heading) + y * std::cos(heading)), 0);
+    return inBody;
 }

@@ -44,6 +44,7 @@ inline void applyScene(WorldModel& wm, const Scene& s) {
     float c = static_cast<float>(std::cos(r)), n = static_cast<float>(std::sin(r));
     wm.GYRMatrix.setElements(c, -n, 0, n, c, 0, 0, 0, 1);
     wm.getBall()->setPosition(s.ballX, s.ballY, s.ballZ);
+    wm.ballOffset.setElements(s.ballX - s.meX, s.ballY - s.meY, s.ballZ - 0.54f);
     wm.getBall()->setDistance(s.ballDistance >= 0 ? s.ballDistance
                                                   : std::hypot(s.ballX - s.meX, s.ballY - s.meY));
     wm.acctorso.setElements(s.accX, s.accY, s.accZ);

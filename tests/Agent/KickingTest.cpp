@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -176,26 +177,34 @@ TEST(Kicking, StatesOutsideTheKickDoNothing) {
 }
 
 TEST(Kicking, BothKickKeepsTheLegChosenAtTheStart) {
+    // The leg is chosen by the side on which the robot last saw the ball, measured against its
+    // heading; the ball's later readings do not change it.
     struct Case {
         const char* label;
-        float agentX, agentY, ballX, ballY;
-        float laterBallY;  // where the ball rolls after the first call
+        float heading;       // degrees from the +x axis
+        float ballX, ballY;  // the ball's offset from the torso along the field
+        float laterBallY;    // where the ball is seen after the first call
         bool leftLeg;
     };
     const Case cases[] = {
-        {"ball to the left", 0, 0, 0.3f, 0.2f, -0.4f, true},
-        {"ball to the right", 0, 0, 0.3f, -0.2f, 0.4f, false},
-        {"ball below a player standing high", 1, 2, 1.3f, 1.8f, 2.5f, false},
-        {"ball behind and to the left", 0, 0, -0.3f, 0.01f, -1, true},
+        {"ball to the left", 0, 0.3f, 0.2f, -0.4f, true},
+        {"ball to the right", 0, 0.3f, -0.2f, 0.4f, false},
+        {"ball behind and to the left", 0, -0.3f, 0.01f, -1, true},
+        // Facing the left touch line, a ball ahead and towards the opponent's goal lies on the
+        // robot's right, though towards positive field y.
+        {"facing +y, ball to its right", 90, 0.2f, 0.3f, -0.3f, false},
+        {"facing the own goal, ball towards +y is on its right", 180, -0.3f, 0.1f, -0.1f, false},
     };
     for (const Case& c : cases) {
         SkillTestBody<> body;
-        body.wm.AgentPos.setElements(c.agentX, c.agentY, 0);
-        body.wm.getBall()->setPosition(c.ballX, c.ballY, 0);
+        const double r = c.heading * 3.141592653589793 / 180;
+        const float cs = static_cast<float>(std::cos(r)), sn = static_cast<float>(std::sin(r));
+        body.wm.GYRMatrix.setElements(cs, -sn, 0, sn, cs, 0, 0, 0, 1);
+        body.wm.ballOffset.setElements(c.ballX, c.ballY, -0.5f);
         EXPECT_FALSE(body.cycle([](Agent& a) { return a.Both_kick(); }));
         EXPECT_TRUE(ent) << c.label;
         EXPECT_EQ(si, c.leftLeg) << c.label;
-        body.wm.getBall()->setPosition(c.ballX, c.laterBallY, 0);
+        body.wm.ballOffset.setElements(c.ballX, c.laterBallY, -0.5f);
 
         int completions = 0;
         bool kneeChecked = false;
@@ -222,7 +231,7 @@ TEST(Kicking, BothKickKeepsTheLegChosenAtTheStart) {
 
         // The next kick chooses again, from where the ball is now.
         body.cycle([](Agent& a) { return a.Both_kick(); });
-        EXPECT_EQ(si, c.laterBallY - c.agentY > 0) << c.label;
+        EXPECT_EQ(si, -c.ballX * sn + c.laterBallY * cs > 0) << c.label;
     }
 }
 

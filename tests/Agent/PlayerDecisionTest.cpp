@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The ball play's phases, each advancing when its skill reports completion.
 TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
-    Scene scene = playOn(-1, 0, -0.9f, 0, -1, 0);  // on the ball, facing the goal
+    // On the ball, facing the goal, the ball already in front of the right foot.
+    Scene scene = playOn(-1, 0, -0.85f, -0.05f, -1, 0);
     Twin twin(9, scene);
     struct PhaseCase {
         int dste;
@@ -215,7 +216,7 @@ TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
         {0, 1, [](Player& p) { return p.Go_To_Pos(ballAtMyHeight(p), 0.49); }},
         {1, 2, [](Player& p) { return p.reset(2); }},
         {2, 3, [](Player& p) { return p.turntonormalaball(10); }},
-        {3, 4, [](Player& p) { return p.reset(2); }},
+        {3, 4, [](Player& p) { return p.lineUp(); }},
         {4, 5, [](Player& p) { return p.Both_kick(); }},
         {5, 0, [](Player& p) { return p.reset(2); }},
     };

@@ -1,0 +1,71 @@
+#include <algorithm>
+#include <cmath>
+
+#include "Agent/Agent.h"
+#include "WorldModel/WorldModel.h"
+
+namespace {
+
+// Where the ball must lie for the kick to send it forwards, measured on the simulator with the
+// standing posture: its centre this far ahead of the torso and in line with the kicking foot.
+const double kBallAhead = 0.15;
+const double kBallBeside = 0.05;
+// Close enough to kick: the kick still sends the ball forwards from within these margins.
+const double kAheadMargin = 0.03;
+const double kBesideMargin = 0.025;
+// Lining up gives up beyond this distance, or with the ball behind the torso.
+const double kLostDistance = 0.8;
+// Gains of the short steps: a forward gain per metre still to go, capped, and a sideways one.
+const double kForwardGainPerMetre = 3.0;
+const double kMaxForwardGain = 0.5;
+const double kSideGainPerMetre = 8.0;
+const double kMaxSideGain = 0.4;
+
+double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
+
+}  // namespace
+
+bool Agent::lineUpLost() {
+    const Vector<float, 3> ball = wm->getBallInBody();
+    const double ahead = ball.get(0);
+    const double beside = ball.get(1);
+    return ahead < 0 || std::sqrt(ahead * ahead + beside * beside) > kLostDistance;
+}
+
+bool Agent::lineUp() {
+    watchBall = true;
+    // The head looks down the middle: the ball at the feet is out of view at the usual pitch.
+    set_Head(1, 0, 20, 2);
+    set_Head(2, -40, 20, 2);
+
+    const Vector<float, 3> ball = wm->getBallInBody();
+    if (lineUpState == 0) {
+        lineUpLeft = ball.get(1) > 0;
+        lineUpState = 1;
+    }
+    const double ahead = ball.get(0) - kBallAhead;
+    const double beside = ball.get(1) - (lineUpLeft ? kBallBeside : -kBallBeside);
+    const bool inPlace = std::fabs(ahead) <= kAheadMargin && std::fabs(beside) <= kBesideMargin;
+
+    if (lineUpState == 1) {
+        // Speed and direction are taken between steps only, so a step that has begun ends first.
+        const bool between = walkState == 1 || walkPriode == 10;
+        if (inPlace && between) {
+            lineUpState = 2;
+        } else {
+            const double forward = clamp(ahead * kForwardGainPerMetre, kMaxForwardGain);
+            const double side = clamp(beside * kSideGainPerMetre, kMaxSideGain);
+            walk(forward, side, 0, 5);
+            return false;
+        }
+    }
+    // Settling: a new walk starts from the standing posture with a half step.
+    walkState = 1;
+    if (!inPlace) {
+        lineUpState = 1;
+        return false;
+    }
+    if (!reset(2)) return false;
+    lineUpState = 0;
+    return true;
+}
