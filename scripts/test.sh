@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build in build/
 # and an AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/. The Python tools'
-# tests and the field checks (the agent on the real simulator) run in the normal build only.
+# tests and the field checks (the agent on the real simulator) run in the normal build only. Then
+# runs each fuzz target for a short while (FUZZ_SECONDS, 30 by default) in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make libboost-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-matplotlib
-  python3-numpy)
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets.
+packages=(cmake g++ make libboost-dev libgtest-dev libgmock-dev libbenchmark-dev clang
+  libclang-rt-dev python3 python3-matplotlib python3-numpy)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -30,3 +32,5 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_BENC
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE "field|tools"
+
+bash scripts/fuzz.sh all "${FUZZ_SECONDS:-30}"

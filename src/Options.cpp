@@ -9,7 +9,20 @@ int iPort = 3100;
 int iNumber = 1;
 std::string strTeamName = "Moravelkin";
 
+namespace {
+
+// The values given with -port and -number as typed, for the messages that refuse them.
+bool portGiven = false;
+bool numberGiven = false;
+std::string portText;
+std::string numberText;
+
+}  // namespace
+
 void ResetOptions() {
+    portGiven = numberGiven = false;
+    portText.clear();
+    numberText.clear();
     strHost = "127.0.0.1";
     iPort = 3100;
     iNumber = 1;
@@ -36,6 +49,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Copies a numeric option value so that parseFirstInt may move its own pointer.
 int readInt(char* value) { return parseFirstInt(&value); }
+
+// True when the first integer in `text`, as the options read it, lies within [low, high]. A
+// value with no integer, or one too long for parseFirstInt's 32 bits (which would wrap), is not.
+bool firstIntIsWithin(const std::string& text, int low, int high) {
+    std::string copy = text;
+    char* end = &copy[0];
+    const int value = parseFirstInt(&end);
+    const char* begin = end;
+    while (begin > copy.c_str() && isDigit(begin[-1])) --begin;
+    if (begin == end) return false;  // no digits at all
+    while (begin + 1 < end && *begin == '0') ++begin;
+    return end - begin <= 9 && value >= low && value <= high;
+}
 
 }  // namespace
 
@@ -86,9 +112,13 @@ void ConfigureArguments(int argc, char** argv) {
                 break;
             case 'p':
                 iPort = readInt(value);
+                portGiven = true;
+                portText = value;
                 break;
             case 'n':
                 iNumber = readInt(value);
+                numberGiven = true;
+                numberText = value;
                 break;
             case 't':
                 strTeamName = value;
@@ -116,6 +146,16 @@ bool isValidTeamName(const std::string& name) {
 }
 
 std::string checkOptions() {
+    if (portGiven && !firstIntIsWithin(portText, kLowestPort, kHighestPort)) {
+        return "Invalid port \"" + portText +
+               "\" given with -port: the port must be a number from " +
+               std::to_string(kLowestPort) + " to " + std::to_string(kHighestPort);
+    }
+    if (numberGiven && !firstIntIsWithin(numberText, kLowestNumber, kHighestNumber)) {
+        return "Invalid player number \"" + numberText +
+               "\" given with -number: the player number must be from " +
+               std::to_string(kLowestNumber) + " to " + std::to_string(kHighestNumber);
+    }
     if (!isValidTeamName(strTeamName)) {
         return "Invalid team name \"" + strTeamName +
                "\" given with -team: a team name must not be empty and must not hold "

@@ -28,7 +28,14 @@ int parseFirstInt(char** strMsg);
 // free of parentheses, double quotes and white space.
 bool isValidTeamName(const std::string& name);
 
+// The values checkOptions accepts: a TCP port, and the player numbers of a nine-player team.
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 65535;
+constexpr int kLowestNumber = 1;
+constexpr int kHighestNumber = 9;
+
 // Checks the settings read; returns an error message naming the bad value, or "" when all fit.
+// A -port or -number value whose first integer is missing or out of range is refused.
 std::string checkOptions();
 
 #endif  // OPTIONS_H

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "TempFolder.h"
@@ -70,16 +71,39 @@ TEST(AgentExecutableTest, SendsSceneCommandFirstAndStopsWhenServerCloses) {
     EXPECT_EQ(agent.err(), "");
 }
 
-TEST(AgentExecutableTest, BadTeamNameIsRefusedBeforeConnecting) {
+struct RefusedOption {
+    const char* option;
+    const char* value;
+    const char* message;  // the start of the one line on standard error
+};
+
+void PrintTo(const RefusedOption& c, std::ostream* os) { *os << c.option << ' ' << c.value; }
+
+class RefusedOptionTest : public ::testing::TestWithParam<RefusedOption> {};
+
+TEST_P(RefusedOptionTest, IsRefusedBeforeConnecting) {
+    const RefusedOption c = GetParam();
     loopback::Listener server;
     ASSERT_TRUE(server.valid());
+    // The refused option comes last so that it overrides the port of the listening server.
     ChildProcess agent(AGENT_EXECUTABLE,
-                       {"-port", std::to_string(server.port()), "-team", "Blue) (beam 0 0 0"});
+                       {"-port", std::to_string(server.port()), c.option, c.value});
     ASSERT_TRUE(agent.wait(kWaitMs));
     EXPECT_TRUE(agent.exitedWithFailure());
-    EXPECT_NE(agent.err().find("Invalid team name \"Blue) (beam 0 0 0\""), std::string::npos)
-        << agent.err();
-    EXPECT_FALSE(server.pending(0)) << "the agent connected despite the bad team name";
+    EXPECT_EQ(agent.out(), "");
+    EXPECT_EQ(agent.err().rfind(c.message, 0), 0u) << agent.err();
+    EXPECT_EQ(std::count(agent.err().begin(), agent.err().end(), '\n'), 1) << agent.err();
+    EXPECT_FALSE(server.pending(0)) << "the agent connected despite the bad option";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedOptionTest,
+    ::testing::Values(
+        RefusedOption{"-number", "0", "Invalid player number \"0\" given with -number"},
+        RefusedOption{"-number", "10", "Invalid player number \"10\" given with -number"},
+        RefusedOption{"-number", "abc", "Invalid player number \"abc\" given with -number"},
+        RefusedOption{"-port", "abc", "Invalid port \"abc\" given with -port"},
+        RefusedOption{"-port", "99999", "Invalid port \"99999\" given with -port"},
+        RefusedOption{"-team", "Blue) (beam 0 0 0", "Invalid team name \"Blue) (beam 0 0 0\""}));
 
 }  // namespace

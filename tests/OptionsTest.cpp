@@ -140,6 +140,69 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"-number", "3", "-host"}, H, 3100, 3, T, 1},
         OptionCase{{"-rsg"}, H, 3100, 1, T, 1}));
 
+struct RefusalCase {
+    std::vector<std::string> args;  // without the program name
+    std::string problem;            // "" when the settings are accepted
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    for (const std::string& arg : c.args) *os << ' ' << arg;
+}
+
+class CheckOptionsTest : public ::testing::TestWithParam<RefusalCase> {
+  protected:
+    void SetUp() override { ResetOptions(); }
+    void TearDown() override { ResetOptions(); }
+};
+
+TEST_P(CheckOptionsTest, RefusesPortsAndNumbersOutOfRangeNamingTheValue) {
+    const RefusalCase c = GetParam();
+    std::vector<std::string> storage = c.args;
+    storage.insert(storage.begin(), "Moravelkin");
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    ConfigureArguments(int(storage.size()), argv.data());
+    EXPECT_EQ(checkOptions(), c.problem);
+}
+
+std::string badPort(const std::string& value) {
+    return "Invalid port \"" + value +
+           "\" given with -port: the port must be a number from 1 to 65535";
+}
+
+std::string badNumber(const std::string& value) {
+    return "Invalid player number \"" + value +
+           "\" given with -number: the player number must be from 1 to 9";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckOptionsTest,
+    ::testing::Values(RefusalCase{{}, ""}, RefusalCase{{"-port", "1", "-number", "1"}, ""},
+                      RefusalCase{{"-port", "65535", "-number", "9"}, ""},
+                      // What the usage allows, the first integer in the value, still works.
+                      RefusalCase{{"-port", "port=3100x", "-number", "7th"}, ""},
+                      RefusalCase{{"-port", "0003200"}, ""},
+                      RefusalCase{{"-port", "abc"}, badPort("abc")},
+                      RefusalCase{{"-port", ""}, badPort("")},
+                      RefusalCase{{"-port", "nan3100"}, badPort("nan3100")},
+                      RefusalCase{{"-port", "0"}, badPort("0")},
+                      RefusalCase{{"-port", "-3100"}, badPort("-3100")},
+                      RefusalCase{{"-port", "65536"}, badPort("65536")},
+                      RefusalCase{{"-port", "99999"}, badPort("99999")},
+                      // Would wrap to 3100 in 32 bits.
+                      RefusalCase{{"-port", "4294970396"}, badPort("4294970396")},
+                      RefusalCase{{"-number", "0"}, badNumber("0")},
+                      RefusalCase{{"-number", "10"}, badNumber("10")},
+                      RefusalCase{{"-number", "abc"}, badNumber("abc")},
+                      RefusalCase{{"-number", "x-2"}, badNumber("x-2")},
+                      RefusalCase{{"-number", "4294967297"}, badNumber("4294967297")},
+                      // The last value given counts.
+                      RefusalCase{{"-number", "10", "-number", "3"}, ""},
+                      RefusalCase{{"-port", "3100", "-port", "abc"}, badPort("abc")},
+                      RefusalCase{{"-port", "99999", "-number", "10"}, badPort("99999")},
+                      RefusalCase{{"-number", "10", "-team", "a b"}, badNumber("10")}));
+
 TEST(ResetOptionsTest, RestoresTheDefaults) {
     strHost = "elsewhere";
     iPort = 1;

@@ -1,13 +1,18 @@
+#include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 
 #include "Agent/AdvancedAgent.h"
+#include "Utilities/LiveOutput.h"
 #include "WorldModel/WorldModel.h"
 
 bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
-    // No flush: this line comes every cycle, and a terminal shows it at once anyway (line
-    // buffered); redirected to a file it is written in blocks instead of one write a cycle.
-    std::cout << "Walk Speed : " << walkSpeed << '\n';
+    // Written at once (one write a cycle) for a person following the player live, but never
+    // at the cost of the cycle: an output nobody reads drops lines instead (see LiveOutput).
+    // "%g" is the stream's default form of a double.
+    char line[64];
+    const int length = std::snprintf(line, sizeof(line), "Walk Speed : %g\n", walkSpeed);
+    if (length > 0) writeLiveLine(line, std::min(std::size_t(length), sizeof(line) - 1));
 
     agent = wm->getAgent_Pos();
     double distance = agent.getDistanceTo(target);

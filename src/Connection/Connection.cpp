@@ -40,6 +40,13 @@ Connection::Connection(const std::string& host, unsigned int port)
 Connection::~Connection() { mSocket.close(); }
 
 bool Connection::init() {
+    // A port beyond 16 bits would reach some other port once cut to 16 bits.
+    if (mPort == 0 || mPort > 65535) {
+        std::cerr << "Connection failed with: 'port " << mPort << " is outside 1 to 65535'"
+                  << std::endl;
+        mSocket.close();
+        return false;
+    }
     // A connection whose earlier init failed has lost its socket: take a fresh one.
     if (!mSocket.isOpen()) {
         try {

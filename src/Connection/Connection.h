@@ -12,12 +12,12 @@ class Connection {
     static constexpr unsigned int MAX_ACCEPTABLE_LEN = 16384;  // longest payload kept by receive
     static constexpr int SILENCE_LIMIT_SECONDS = 60;           // server silence that ends the agent
 
-    // Opens the socket at once (throws OpenErr); only the low 16 bits of `port` count.
+    // Opens the socket at once (throws OpenErr).
     Connection(const std::string& host, unsigned int port);
     virtual ~Connection();
 
-    // Binds and connects; on failure writes one line to standard error, closes the socket and
-    // returns false.
+    // Binds and connects; on failure, and for a port outside 1 to 65535, writes one line to
+    // standard error, closes the socket and returns false.
     virtual bool init();
     // Writes one frame carrying `msg`; false for an empty message or a failed write.
     virtual bool send(const std::string& msg);

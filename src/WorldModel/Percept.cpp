@@ -18,3 +18,12 @@ bool readFinite(Node* node, int k, float& out) {
     out = value;
     return true;
 }
+
+bool isPlausibleSighting(const Vector<float, 3>& r) {
+    double squared = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(r.get(k))) return false;
+        squared += double(r.get(k)) * double(r.get(k));
+    }
+    return squared <= kFarthestSighting * kFarthestSighting;
+}

@@ -1,14 +1,16 @@
 #include <cmath>
 
+#include "WorldModel/Percept.h"
 #include "WorldModel/Rotation.h"
 #include "WorldModel/WorldModel.h"
 
 void WorldModel::findBall(const char* name, Node* see) {
     Node* object = see->getNode(name);
     if (object == nullptr) return;
-    // A reading that is not a finite number counts as not seen (see parsFlag).
+    // A reading that is not a finite number, or farther than anything on the field, counts as
+    // not seen (see parsFlag).
     const Vector<float, 3> r = parsPosition(object);
-    if (!isFinite(r)) return;
+    if (!isPlausibleSighting(r)) return;
     const Matrix<float, 3, 3> m = neck * GYRMatrix;
     const Vector<float, 3> offset = applyTo(m, r);
     Vector<float, 3> seen = offset + AgentPos;

@@ -33,10 +33,10 @@ Vector<float, 3> WorldModel::parsPosition(Node* object) {
 bool WorldModel::parsFlag(const char* name, Node* see, int index) {
     Node* object = see->getNode(name);
     if (object == nullptr) return false;
-    // A reading that is not a finite number counts as not seen: one "nan" from the server must
-    // not poison the position estimate for the rest of the run.
+    // A reading that is not a finite number, or farther than anything on the field, counts as
+    // not seen: one "nan" from the server must not poison the position estimate.
     const Vector<float, 3> r = parsPosition(object);
-    if (!isFinite(r)) return false;
+    if (!isPlausibleSighting(r)) return false;
     mFlag[index]->setView(true);
     mFlag[index]->setRelativePositionWithError(r, true);
     pos[index] = LocalizeWithGyro(index);

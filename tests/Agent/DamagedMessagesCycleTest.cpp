@@ -266,14 +266,15 @@ class Damage {
         }
     }
 
-    // A ball reading very close (at the feet) or very far away, anywhere around the robot.
+    // A ball reading very close (at the feet) or far away (within the 100 m beyond which a
+    // sighting counts as damage, or at 1e30), anywhere around the robot.
     std::string ballReading(bool close) {
         std::ostringstream pol;
         if (close)
             pol << "(pol " << between(0, 0.3) << " " << between(-180, 180) << " " << between(-90, 0)
                 << ")";
         else
-            pol << "(pol " << (chance(50) ? between(30, 1e4) : 1e30) << " " << between(-180, 180)
+            pol << "(pol " << (chance(50) ? between(30, 95) : 1e30) << " " << between(-180, 180)
                 << " " << between(-90, 90) << ")";
         return pol.str();
     }
@@ -414,8 +415,10 @@ std::vector<Step> makeScript(int number, Damage& damage) {
     static const double upright[3] = {0, 0, 9.81};
 
     std::vector<Step> script;
+    // Before kick-off the ball races behind the player, so that the goalkeeper, which chooses
+    // its action as play begins, dives at it.
     for (int k = 0; k < 40; ++k)
-        script.push_back({"BeforeKickOff", nullptr, Step::Recorded, 30, true});
+        script.push_back({"BeforeKickOff", nullptr, Step::Racing, 30, true});
     // The ball stays in one place for long enough that the smoothed position settles there and
     // the ball play runs.
     for (int k = 0; k < 600; ++k) script.push_back({"PlayOn", upright, Step::AtFeet, 20, true});
@@ -461,7 +464,7 @@ std::string makeMessage(std::string m, const Step& step, int number, const Simul
             break;
         case Step::Racing:
             m = Damage::withBallReading(m,
-                                        damage.chance(50) ? "(pol 5 178 -10)" : "(pol 9 178 -10)");
+                                        damage.chance(50) ? "(pol 9 178 -10)" : "(pol 13 178 -10)");
             break;
         case Step::Anywhere:
             m = damage.withBall(m, damage.chance(70));

@@ -223,16 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Cut{"MidOverlongPayload", header(20000) + std::string(16384, 'x')}),
     [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
 
-TEST(ConnectionPortTest, OnlyTheLow16BitsOfThePortCount) {
+TEST(ConnectionPortTest, PortBeyond16BitsIsRefusedNotWrapped) {
     loopback::Listener listener;
     ASSERT_TRUE(listener.valid());
-    Connection connection("127.0.0.1", 65536u + listener.port());
-    ASSERT_TRUE(connection.init());
-    const int peer = listener.accept(5000);
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(connection.send("(x)"));
-    EXPECT_EQ(loopback::readUpTo(peer, 7, 5000), frame("(x)"));
-    ::close(peer);
+    const unsigned int wrapped = 65536u + listener.port();
+    Connection connection("127.0.0.1", wrapped);
+    CaptureStream err(std::cerr);
+    EXPECT_FALSE(connection.init());
+    EXPECT_EQ(err.text(), "Connection failed with: 'port " + std::to_string(wrapped) +
+                              " is outside 1 to 65535'\n");
+    EXPECT_FALSE(listener.pending(200)) << "the port was cut to 16 bits and connected";
 }
 
 TEST(ConnectionInitTest, RefusedConnectIsReportedAndFails) {

@@ -10,8 +10,9 @@ using wmtest::expectMatrix;
 using wmtest::expectVector;
 using wmtest::vec;
 
-// The server now and then sends "nan". A reading that is not a finite number counts as absent,
-// so one such message cannot spoil the estimates for the rest of the run.
+// The server now and then sends "nan". A reading that is not a finite number, or a sighting
+// farther away than anything on the field, counts as absent, so one such message cannot spoil
+// the estimates for the rest of the run.
 
 namespace {
 
@@ -62,6 +63,38 @@ TEST(NonFinite, BallReadingCountsAsNotSeen) {
         EXPECT_EQ(wm.BallCheckTime2, 1);
         EXPECT_EQ(wm.BallCheckTime1, 0);
     }
+}
+
+// Finite distances farther than anything on the field can be are damage too: the square of one
+// overflows, and even a finite one drags the smoothed positions off for seconds.
+const char* const kFarDistances[] = {"100.5", "1e20", "-1e20", "1e38", "3.4e38"};
+
+TEST(NonFinite, FarLandmarkAndBallReadingsCountAsNotSeen) {
+    for (const char* far : kFarDistances) {
+        SCOPED_TRACE(far);
+        const std::string f = far;
+        WorldModel wm;
+        wm.update("(GS (team left) (t 1) (pm PlayOn))(See (B (pol 2 0 0)))", 0);
+        wm.AgentPos = vec(-3, 0, 0.54f);
+        Vector<float, 3> ball;
+        ball = wm.getBall()->getPosition();
+        wm.update("(GS (t 2) (pm PlayOn))(See (G2L (pol " + f + " 0 0)) (F1L (pol " + f +
+                      " 10 5)) (B (pol " + f + " 30 0)))",
+                  0);
+        for (Flag* flag : wm.mFlag) EXPECT_FALSE(flag->getView());
+        expectVector(wm.AgentPos, -3, 0, 0.54, 1e-6);
+        expectVector(wm.getBall()->getPosition(), ball.get(0), ball.get(1), ball.get(2), 0);
+        EXPECT_EQ(wm.getBall()->getDistance(), 2);
+        EXPECT_EQ(wm.BallCheckTime2, 1);
+    }
+}
+
+TEST(NonFinite, ReadingsJustWithinTheFarthestDistanceAreUsed) {
+    WorldModel wm;
+    wm.update("(GS (team left) (t 1) (pm PlayOn))(See (G1L (pol 99 0 0)) (B (pol 99.5 0 0)))", 0);
+    EXPECT_TRUE(wm.mFlag[1]->getView());
+    EXPECT_FLOAT_EQ(wm.getBall()->getDistance(), 99.5f);
+    EXPECT_EQ(wm.BallCheckTime2, 1);
 }
 
 TEST(NonFinite, GyroRateCountsAsZero) {
