@@ -37,14 +37,19 @@ int BeliefLog::formatLine(char* buffer, std::size_t size, Player& player) {
     const int mode = static_cast<int>(wm->getPlayMode());
     const char* modeName = mode >= 0 && mode < 18 ? PlayModeNames[mode] : "unknown";
     const bool fallen = wm->Fright || wm->Fleft || wm->Fback || wm->Ffront;
-    return std::snprintf(buffer, size, "%.2f %s %.3f %.3f %.1f %.3f %.3f %.2f %d %d %d %d %d %d\n",
+    const Vector<float, 3> inBody = wm->getBallInBody();
+    return std::snprintf(buffer, size,
+                         "%.2f %s %.3f %.3f %.1f %.3f %.3f %.2f %d %d %d %d %d %d %d %d %d %d %.3f "
+                         "%.3f\n",
                          wm->Time, modeName, me.get(0), me.get(1), wm->get_Theta(), b.get(0),
                          b.get(1), wm->BallCheckTime2, fallen ? 1 : 0, isFall ? 1 : 0, player.dste,
-                         player.Goalie_State, player.Shoot_State, player.walkState);
+                         player.Goalie_State, player.Shoot_State, player.walkState,
+                         player.lineUpState, player.StandUpBState, player.StandupState,
+                         player.flipState, inBody.get(0), inBody.get(1));
 }
 
 void BeliefLog::write(Player& player) {
-    char line[256];
+    char line[320];
     const int n = formatLine(line, sizeof line, player);
     if (n <= 0) return;
     const std::size_t length = static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1;

@@ -14,7 +14,8 @@ class BeliefLog {
     static constexpr const char* kEnvironmentVariable = "MORAVELKIN_BELIEF_LOG";
     static constexpr const char* kHeader =
         "time playmode x y heading ball_x ball_y ball_seen fallen standing_up dste goalie_state "
-        "shoot_state walk_state";
+        "shoot_state walk_state line_up_state stand_up_back_state stand_up_front_state flip_state "
+        "ball_ahead ball_left";
 
     // Opens the file named by the environment variable, if it is set and not empty; says on
     // standard error when it cannot be opened, and logs nothing then.

@@ -7,12 +7,16 @@
 namespace {
 
 // Where the ball must lie for the kick to send it forwards, measured on the simulator with the
-// standing posture: its centre this far ahead of the torso and in line with the kicking foot.
-const double kBallAhead = 0.15;
+// standing posture: its centre 0.12 to 0.19 m ahead of the torso and 0.03 to 0.07 m to the side,
+// in line with the kicking foot; there the kick sends it 4.5 to 5 m, elsewhere under 2 m. With
+// the head pitched 40 degrees down, as here, the robot reads a ball 0.045 m farther ahead than
+// it lies, so the target is in its own reading.
+const double kBallAhead = 0.15 + 0.045;
 const double kBallBeside = 0.05;
+const double kHeadPitch = -40;
 // Close enough to kick: the kick still sends the ball forwards from within these margins.
 const double kAheadMargin = 0.03;
-const double kBesideMargin = 0.025;
+const double kBesideMargin = 0.02;
 // Lining up gives up beyond this distance, or with the ball behind the torso.
 const double kLostDistance = 0.8;
 // Gains of the short steps: a forward gain per metre still to go, capped, and a sideways one.
@@ -20,6 +24,9 @@ const double kForwardGainPerMetre = 3.0;
 const double kMaxForwardGain = 0.5;
 const double kSideGainPerMetre = 8.0;
 const double kMaxSideGain = 0.4;
+// Turning while lining up keeps the opponent's goal ahead: hip yaw per degree off, capped.
+const double kRotatePerDegree = 0.5;
+const double kMaxRotate = 8;
 
 double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
 
@@ -36,7 +43,7 @@ bool Agent::lineUp() {
     watchBall = true;
     // The head looks down the middle: the ball at the feet is out of view at the usual pitch.
     set_Head(1, 0, 20, 2);
-    set_Head(2, -40, 20, 2);
+    set_Head(2, kHeadPitch, 20, 2);
 
     const Vector<float, 3> ball = wm->getBallInBody();
     if (lineUpState == 0) {
@@ -55,7 +62,11 @@ bool Agent::lineUp() {
         } else {
             const double forward = clamp(ahead * kForwardGainPerMetre, kMaxForwardGain);
             const double side = clamp(beside * kSideGainPerMetre, kMaxSideGain);
-            walk(forward, side, 0, 5);
+            Vector<float, 3> goalCentre;
+            goalCentre.setElements(10.5, 0, 0);
+            const double rotate =
+                clamp(-wm->get_theta_vec(goalCentre) * kRotatePerDegree, kMaxRotate);
+            walk(forward, side, rotate, 5);
             return false;
         }
     }

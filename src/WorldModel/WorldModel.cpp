@@ -37,6 +37,7 @@ WorldModel::WorldModel()
     acctorso.setElements(0, 0, 0);
     LASTacc.setElements(0, 0, 0);
     ballOffset.setElements(0, 0, 0);
+    ballSighting.setElements(0, 0, 0);
 }
 
 WorldModel::~WorldModel() {

@@ -76,6 +76,8 @@ class WorldModel {
     Vector<float, 3> LASTacc;
     int frcount, flcount, fbcount, ffcount;
     Vector<float, 3> ballOffset;  // field-frame offset from the torso to the ball, latest sighting
+    Vector<float, 3> ballSighting;  // that sighting in the camera's frame, and the head's angles
+    float ballSightingHead[2] = {0, 0};
 
   private:
     void readGyro();

@@ -33,6 +33,9 @@ void WorldModel::findBall(const char* name, Node* see) {
     mBall->setPosition(smoothed);
     velocity = moved;
     ballOffset = offset;
+    ballSighting = r;
+    ballSightingHead[0] = head[0];
+    ballSightingHead[1] = head[1];
     // The distance is horizontal and taken from this reading, before smoothing.
     const float x = offset.get(0);
     const float y = offset.get(1);
@@ -40,11 +43,13 @@ void WorldModel::findBall(const char* name, Node* see) {
 }
 
 Vector<float, 3> WorldModel::getBallInBody() {
-    const double heading = get_Theta() * M_PI / 180;
-    const double x = ballOffset.get(0);
-    const double y = ballOffset.get(1);
+    // Only the head's joints turn the reading into the torso's frame: the torso is taken as
+    // upright, which it is while the robot stands or steps, and the orientation estimate's tilt
+    // (a few degrees off after walking) would shift a ball at the feet by decimetres.
+    const Matrix<float, 3, 3> headToTorso =
+        createRotationMatrixHead(ballSightingHead[0], -ballSightingHead[1], 0);
+    const Vector<float, 3> inTorso = applyTo(headToTorso, ballSighting);
     Vector<float, 3> inBody;
-    inBody.setElements(static_cast<float>(x * std::cos(heading) + y * std::sin(heading)),
-                       static_cast<float>(-x * std::sin(heading) + y * std::cos(heading)), 0);
+    inBody.setElements(inTorso.get(0), inTorso.get(1), 0);
     return inBody;
 }

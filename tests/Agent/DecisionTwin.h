@@ -44,7 +44,11 @@ inline void applyScene(WorldModel& wm, const Scene& s) {
     float c = static_cast<float>(std::cos(r)), n = static_cast<float>(std::sin(r));
     wm.GYRMatrix.setElements(c, -n, 0, n, c, 0, 0, 0, 1);
     wm.getBall()->setPosition(s.ballX, s.ballY, s.ballZ);
-    wm.ballOffset.setElements(s.ballX - s.meX, s.ballY - s.meY, s.ballZ - 0.54f);
+    // The latest sighting as the camera saw it, the head straight ahead: the robot's own
+    // reading of where the ball lies, along its heading.
+    const float dx = s.ballX - s.meX, dy = s.ballY - s.meY;
+    wm.ballSighting.setElements(c * dx + n * dy, -n * dx + c * dy, s.ballZ - 0.54f);
+    wm.ballSightingHead[0] = wm.ballSightingHead[1] = 0;
     wm.getBall()->setDistance(s.ballDistance >= 0 ? s.ballDistance
                                                   : std::hypot(s.ballX - s.meX, s.ballY - s.meY));
     wm.acctorso.setElements(s.accX, s.accY, s.accZ);

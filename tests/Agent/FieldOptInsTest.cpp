@@ -65,7 +65,7 @@ TEST(BeliefLog, OneLinePerCycleWithTheWorldModelsBelief) {
         player.beliefLog = log;
         for (std::size_t k = 0; k < capture.size(); ++k) player.runCycle();
         // The last line must show what the world model holds after the last cycle.
-        char expected[256];
+        char expected[320];
         BeliefLog::formatLine(expected, sizeof expected, player);
         delete log;
 

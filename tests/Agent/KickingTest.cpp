@@ -177,12 +177,12 @@ TEST(Kicking, StatesOutsideTheKickDoNothing) {
 }
 
 TEST(Kicking, BothKickKeepsTheLegChosenAtTheStart) {
-    // The leg is chosen by the side on which the robot last saw the ball, measured against its
+    // The leg is chosen by the side of the robot on which it last saw the ball, whatever the
     // heading; the ball's later readings do not change it.
     struct Case {
         const char* label;
-        float heading;       // degrees from the +x axis
-        float ballX, ballY;  // the ball's offset from the torso along the field
+        float headYaw;       // degrees, positive to the left
+        float ballX, ballY;  // the sighting in the camera's frame: x ahead, y to the left
         float laterBallY;    // where the ball is seen after the first call
         bool leftLeg;
     };
@@ -190,21 +190,19 @@ TEST(Kicking, BothKickKeepsTheLegChosenAtTheStart) {
         {"ball to the left", 0, 0.3f, 0.2f, -0.4f, true},
         {"ball to the right", 0, 0.3f, -0.2f, 0.4f, false},
         {"ball behind and to the left", 0, -0.3f, 0.01f, -1, true},
-        // Facing the left touch line, a ball ahead and towards the opponent's goal lies on the
-        // robot's right, though towards positive field y.
-        {"facing +y, ball to its right", 90, 0.2f, 0.3f, -0.3f, false},
-        {"facing the own goal, ball towards +y is on its right", 180, -0.3f, 0.1f, -0.1f, false},
+        // Straight ahead of a camera turned to the left or right lies to that side of the robot.
+        {"head turned left, ball ahead of the camera", 60, 0.3f, 0, 0, true},
+        {"head turned right, ball ahead of the camera", -60, 0.3f, 0, 0, false},
     };
     for (const Case& c : cases) {
         SkillTestBody<> body;
-        const double r = c.heading * 3.141592653589793 / 180;
-        const float cs = static_cast<float>(std::cos(r)), sn = static_cast<float>(std::sin(r));
-        body.wm.GYRMatrix.setElements(cs, -sn, 0, sn, cs, 0, 0, 0, 1);
-        body.wm.ballOffset.setElements(c.ballX, c.ballY, -0.5f);
+        body.wm.ballSightingHead[0] = c.headYaw;
+        body.wm.ballSighting.setElements(c.ballX, c.ballY, -0.5f);
         EXPECT_FALSE(body.cycle([](Agent& a) { return a.Both_kick(); }));
         EXPECT_TRUE(ent) << c.label;
         EXPECT_EQ(si, c.leftLeg) << c.label;
-        body.wm.ballOffset.setElements(c.ballX, c.laterBallY, -0.5f);
+        body.wm.ballSightingHead[0] = 0;
+        body.wm.ballSighting.setElements(c.ballX, c.laterBallY, -0.5f);
 
         int completions = 0;
         bool kneeChecked = false;
@@ -231,7 +229,7 @@ TEST(Kicking, BothKickKeepsTheLegChosenAtTheStart) {
 
         // The next kick chooses again, from where the ball is now.
         body.cycle([](Agent& a) { return a.Both_kick(); });
-        EXPECT_EQ(si, -c.ballX * sn + c.laterBallY * cs > 0) << c.label;
+        EXPECT_EQ(si, c.laterBallY > 0) << c.label;
     }
 }
 

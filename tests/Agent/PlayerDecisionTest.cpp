@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The ball play's phases, each advancing when its skill reports completion.
 TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
     // On the ball, facing the goal, the ball already in front of the right foot.
-    Scene scene = playOn(-1, 0, -0.85f, -0.05f, -1, 0);
+    Scene scene = playOn(-1, 0, -0.805f, -0.05f, -1, 0);
     Twin twin(9, scene);
     struct PhaseCase {
         int dste;
