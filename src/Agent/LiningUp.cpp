@@ -61,7 +61,8 @@ bool Agent::lineUp() {
             lineUpState = 2;
         } else {
             const double forward = clamp(ahead * kForwardGainPerMetre, kMaxForwardGain);
-            const double side = clamp(beside * kSideGainPerMetre, kMaxSideGain);
+            // The walk's side gain steps to the right when positive.
+            const double side = clamp(-beside * kSideGainPerMetre, kMaxSideGain);
             Vector<float, 3> goalCentre;
             goalCentre.setElements(10.5, 0, 0);
             const double rotate =

@@ -37,8 +37,14 @@ void Player::newDecision() {
         } else if (wm->isPlayOn()) {
             newDecision2();
         } else if (number == 8) {
-            // Player 8 takes every set piece, whichever side it belongs to.
-            Kick(false, 1);
+            // Player 8 takes every set piece. At the own kick-off it plays the ball, which lies
+            // on the centre spot in front of its place; elsewhere it kicks where it stands,
+            // whichever side the set piece belongs to.
+            if (wm->isOwnKickOff()) {
+                Decision();
+            } else {
+                Kick(false, 1);
+            }
         }
     }
     // Noted after this cycle's action; the stand-up starts on the next cycle.

@@ -62,4 +62,9 @@ bool WorldModel::isBeforeKickOff() {
 
 bool WorldModel::isPlayOn() { return playmode == PM_PLAY_ON; }
 
+bool WorldModel::isOwnKickOff() {
+    return (playmode == PM_KICK_OFF_LEFT && teamside == SIDE_LEFT) ||
+           (playmode == PM_KICK_OFF_RIGHT && teamside == SIDE_RIGHT);
+}
+
 Ball* WorldModel::getBall() { return mBall; }

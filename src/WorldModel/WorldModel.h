@@ -28,6 +28,8 @@ class WorldModel {
     PlayMode getPlayMode();
     bool isBeforeKickOff();
     bool isPlayOn();
+    // The kick-off belongs to this player's team.
+    bool isOwnKickOff();
     Ball* getBall();
     // Where the ball lay relative to the torso at its latest sighting: x ahead, y to the left,
     // along the ground. Taken from that one reading, unsmoothed and independent of the own

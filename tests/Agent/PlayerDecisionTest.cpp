@@ -136,6 +136,47 @@ INSTANTIATE_TEST_SUITE_P(
                     SetPieceCase{9, PM_GOAL_KICK_LEFT}, SetPieceCase{1, PM_KICK_IN_RIGHT},
                     SetPieceCase{1, PM_PLAY_ON}));
 
+// Player 8 takes the own kick-off by playing the ball on the centre spot; at the opponent's
+// kick-off it kicks where it stands, as at every other set piece.
+TEST_F(PlayerDecision, KickOffTakerPlaysTheBallOnlyAtTheOwnKickOff) {
+    struct Case {
+        TeamSide side;
+        PlayMode mode;
+        bool playsTheBall;
+    };
+    const Case cases[] = {{SIDE_LEFT, PM_KICK_OFF_LEFT, true},
+                          {SIDE_LEFT, PM_KICK_OFF_RIGHT, false},
+                          {SIDE_RIGHT, PM_KICK_OFF_RIGHT, true},
+                          {SIDE_RIGHT, PM_KICK_OFF_LEFT, false},
+                          {SIDE_NONE, PM_KICK_OFF_LEFT, false}};
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.mode = c.mode;
+        scene.meX = -0.3f;
+        scene.meY = 0.05f;
+        scene.ballX = 0;
+        scene.ballY = 0;
+        Twin twin(8, scene);
+        twin.actual.wm.teamside = twin.expected.wm.teamside = c.side;
+        for (int k = 0; k < 300; ++k) {
+            ASSERT_TRUE(twin.cycle([&c](Player& p) {
+                p.setLimit();
+                const bool followBall = p.watchBall;
+                p.watchBall = false;
+                p.seeBall(!followBall);
+                if (c.playsTheBall) {
+                    p.Decision();
+                } else {
+                    p.Kick(false, 1);
+                }
+            })) << "side "
+                << c.side << " mode " << c.mode << " cycle " << k;
+        }
+        // Playing the ball gets past the approach; kicking in place never starts it.
+        EXPECT_EQ(c.playsTheBall, twin.actual.agent.dste > 0) << c.side << " " << c.mode;
+    }
+}
+
 // Play on for an outfield player. Player 4's area with the ball near the centre is x -8.5 .. -5
 // and y 1 .. 7; player 9's with the ball at x = 2 is x -0.5 .. 3 and y -4 .. 4.
 struct PlayOnCase {
