@@ -237,7 +237,8 @@ TEST_F(FormationDeathTest, PlayerNumberOutsideOneToNineStops) {
 }
 
 // The shipped file reads completely, matches the built-in formation and places every player
-// sensibly: own half, outside the centre circle, inside its own area's y bounds.
+// sensibly: own half, outside the centre circle but the kick-off taker (player 8), who stands
+// just behind the ball on the centre spot, inside its own area's y bounds.
 TEST(Formation, ShippedFileIsTheBuiltInFormation) {
     Formation shipped;
     std::string file = std::string(CONFIG_DIR) + "/formation.conf";
@@ -259,7 +260,11 @@ TEST(Formation, ShippedFileIsTheBuiltInFormation) {
         EXPECT_LT(x, 0) << n;
         EXPECT_GT(x, -10.5) << n;
         EXPECT_LT(std::fabs(y), 7) << n;
-        EXPECT_GT(std::hypot(x, y), 2.0) << n;
+        if (n == 8) {
+            EXPECT_LT(std::hypot(x, y), 0.49) << "the taker's ball play starts where it stands";
+        } else {
+            EXPECT_GT(std::hypot(x, y), 2.0) << n;
+        }
         EXPECT_LT(shipped.AreaYMin[n - 1], shipped.PointY[n - 1]) << n;
         EXPECT_GT(shipped.AreaYMax[n - 1], shipped.PointY[n - 1]) << n;
     }

@@ -9,9 +9,8 @@ import bisect
 import math
 
 COLUMNS = ("time playmode x y heading ball_x ball_y ball_seen fallen standing_up dste goalie_state "
-           "shoot_state walk_state").split()
-# Later columns (the ball play's and the get-ups' states, the ball relative to the body) are for
-# reading by eye; lines may carry them or not.
+           "shoot_state walk_state line_up_state stand_up_back_state stand_up_front_state flip_state "
+           "ball_ahead ball_left").split()
 # A belief line is joined to the truth frame nearest in game time, if it is this close.
 JOIN_TOLERANCE = 0.03
 # Errors "after a get-up" are those within this many seconds of game time after it ended.
@@ -28,7 +27,7 @@ def read(path):
             fields = line.split()
             if number == 0 and fields and fields[0] == "time":
                 continue
-            if len(fields) < len(COLUMNS):
+            if len(fields) != len(COLUMNS):
                 continue
             try:
                 rows.append({
