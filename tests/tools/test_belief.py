@@ -75,8 +75,8 @@ class ReadTest(unittest.TestCase):
             path = os.path.join(folder, "belief_L9.log")
             with open(path, "w") as f:
                 f.write(" ".join(belief.COLUMNS) + "\n")
-                f.write("0.00 BeforeKickOff -2.500 0.000 0.0 0.000 0.000 0.00 0 0 0 0 0 0\n")
-                f.write("1.24 PlayOn -2.310 0.052 -3.5 -0.500 0.010 1.20 1 1 3 0 2 1\n")
+                f.write("0.00 BeforeKickOff -2.500 0.000 0.0 0.000 0.000 0.00 0 0 0 0 0 0 0 0 0 0 2.500 0.000\n")
+                f.write("1.24 PlayOn -2.310 0.052 -3.5 -0.500 0.010 1.20 1 1 3 0 2 1 1 0 0 0 0.190 -0.040\n")
                 f.write("1.26 PlayOn -2.3")
             rows = belief.read(path)
         self.assertEqual([r["playmode"] for r in rows], ["BeforeKickOff", "PlayOn"])

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 import toolpath  # noqa: F401
-from simfield import report
+from simfield import belief, report
 
 STEP = 0.04
 
@@ -125,10 +125,9 @@ class BuildTest(unittest.TestCase):
                     f.write(json.dumps(fr) + "\n")
                 f.write('{"n": 150, "t": 4.')  # the recorder stopped mid-line
             with open(os.path.join(folder, "belief_L9.log"), "w") as f:
-                f.write("time playmode x y heading ball_x ball_y ball_seen fallen standing_up dste goalie_state "
-                        "shoot_state walk_state\n")
+                f.write(" ".join(belief.COLUMNS) + "\n")
                 for i in range(1, 100):
-                    f.write("%.2f PlayOn %.3f 0.3 10.0 0 0 0 0 0 0 0 0 0\n" % (i * STEP, -2.44 + 0.02 * min(i, 60)))
+                    f.write("%.2f PlayOn %.3f 0.3 10.0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n" % (i * STEP, -2.44 + 0.02 * min(i, 60)))
             with open(os.path.join(folder, "meta.json"), "w") as f:
                 json.dump({"monitor_step": STEP, "configs": {"L": "/nonexistent"}}, f)
             built = report.rebuild(folder)
