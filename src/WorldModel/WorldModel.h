@@ -79,6 +79,9 @@ class WorldModel {
     void readTeamSide();
     void readVision(Node* see);
     void fusePosition();
+    bool turningSteadily() const;
+    void levelWithGravity();
+    void correctHeadingFromLandmarks();
 };
 
 // The agent position each landmark implies, from the latest message in which it was seen.
