@@ -18,6 +18,9 @@ const double kGravityTolerance = 1.5;
 // to damp the vision noise (about 0.2 degrees per angle) and the accelerations of walking.
 const double kResetTilt = 20;
 const double kResetHeading = 15;
+// Smaller heading errors are left alone: the gyroscope drifts far less between two vision
+// messages, and chasing the vision noise would make the walk weave.
+const double kHeadingDeadband = 1;
 const double kTiltGain = 0.02;
 const double kHeadingGain = 0.25;
 
@@ -50,6 +53,7 @@ void WorldModel::correctHeadingFromLandmarks() {
     neck = createRotationMatrixHead(head[0], -head[1], 0);
     double turn = 0;
     if (!landmarkHeadingError(neck * GYRMatrix, seen, table, count, turn)) return;
+    if (std::fabs(turn) < kHeadingDeadband) return;
     const double gain = std::fabs(turn) > kResetHeading ? 1 : kHeadingGain;
     // Turning the torso rather than the view keeps the torso level; with the head turned the two
     // differ little and the next vision message corrects the rest.
