@@ -23,6 +23,10 @@ const double kResetHeading = 15;
 const double kHeadingDeadband = 1;
 const double kTiltGain = 0.02;
 const double kHeadingGain = 0.25;
+// The torso's up axis less than 50 degrees from the vertical: the robot lies or falls.
+const float kUprightCosine = 0.64f;
+// After this many cycles (3 s) upright the gyroscope's heading is trusted again even unconfirmed.
+const int kTrustAgainCycles = 150;
 
 }  // namespace
 
@@ -34,10 +38,17 @@ void WorldModel::levelWithGravity() {
     Vector<float, 3> up;
     up.setElements(acctorso.get(1), -acctorso.get(0), acctorso.get(2));
     const double g = up.getMagnitude();
-    if (!turningSteadily() || !(std::fabs(g - 9.81) < kGravityTolerance)) return;
-    double tilt = 0;
-    const Matrix<float, 3, 3> full = levelled(GYRMatrix, up, 1, tilt);
-    GYRMatrix = tilt > kResetTilt ? full : levelled(GYRMatrix, up, kTiltGain, tilt);
+    if (turningSteadily() && std::fabs(g - 9.81) < kGravityTolerance) {
+        double tilt = 0;
+        const Matrix<float, 3, 3> full = levelled(GYRMatrix, up, 1, tilt);
+        GYRMatrix = tilt > kResetTilt ? full : levelled(GYRMatrix, up, kTiltGain, tilt);
+    }
+    if (GYRMatrix.get(2, 2) < kUprightCosine) {
+        headingLost = true;
+        uprightCycles = 0;
+    } else if (headingLost && ++uprightCycles > kTrustAgainCycles) {
+        headingLost = false;
+    }
 }
 
 void WorldModel::correctHeadingFromLandmarks() {
@@ -53,6 +64,7 @@ void WorldModel::correctHeadingFromLandmarks() {
     neck = createRotationMatrixHead(head[0], -head[1], 0);
     double turn = 0;
     if (!landmarkHeadingError(neck * GYRMatrix, seen, table, count, turn)) return;
+    headingLost = false;
     if (std::fabs(turn) < kHeadingDeadband) return;
     const double gain = std::fabs(turn) > kResetHeading ? 1 : kHeadingGain;
     // Turning the torso rather than the view keeps the torso level; with the head turned the two

@@ -73,6 +73,6 @@ void WorldModel::readVision(Node* see) {
     static const int indices[8] = {1, 2, 6, 5, 0, 3, 4, 7};
     for (int k = 0; k < 8; ++k) parsFlag(names[k], see, indices[k]);
     correctHeadingFromLandmarks();
-    fusePosition();
+    if (!headingLost) fusePosition();
     findBall("B", see);
 }
