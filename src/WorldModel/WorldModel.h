@@ -84,8 +84,8 @@ class WorldModel {
     void correctHeadingFromLandmarks();
 
     // Set while lying or falling, when the gyroscope's heading cannot be trusted, until the
-    // landmarks confirm the heading or the robot has stood for a while: meanwhile the position
-    // is kept rather than computed from a wrong heading.
+    // robot stands and the landmarks confirm the heading or it has stood for a while: meanwhile
+    // the position is kept rather than computed from a wrong heading.
     bool headingLost = false;
     int uprightCycles = 0;
 };

@@ -64,7 +64,9 @@ void WorldModel::correctHeadingFromLandmarks() {
     neck = createRotationMatrixHead(head[0], -head[1], 0);
     double turn = 0;
     if (!landmarkHeadingError(neck * GYRMatrix, seen, table, count, turn)) return;
-    headingLost = false;
+    // Confirmed; but a lying robot's camera sits beside its torso and every small tilt error
+    // tips the landmarks' directions: its position waits until it stands.
+    headingLost = GYRMatrix.get(2, 2) < kUprightCosine;
     if (std::fabs(turn) < kHeadingDeadband) return;
     const double gain = std::fabs(turn) > kResetHeading ? 1 : kHeadingGain;
     // Turning the torso rather than the view keeps the torso level; with the head turned the two

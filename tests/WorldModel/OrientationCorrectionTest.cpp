@@ -165,7 +165,7 @@ TEST(Levelled, NoGravityChangesNothing) {
 
 // End to end: the gyroscope says nothing (the orientation starts as the identity, as after a
 // fall the gyroscope could not follow), the accelerometer and vision tell the truth.
-TEST(OrientationCorrection, GravityAndTwoLandmarksRecoverOrientationAndPosition) {
+TEST(OrientationCorrection, GravityAndTwoLandmarksRecoverTheOrientation) {
     for (const bool left : {true, false}) {
         for (const Pose& pose : kPoses) {
             SCOPED_TRACE(std::string(pose.name) + (left ? ", left" : ", right"));
@@ -192,6 +192,8 @@ TEST(OrientationCorrection, GravityAndTwoLandmarksRecoverOrientationAndPosition)
                           0);
             }
             expectOrientation(wm.GYRMatrix, pose.torso, 0.01);
+            // A lying robot's position waits until it stands (see below).
+            if (pose.torso[2][2] < 0.9) continue;
             EXPECT_NEAR(wm.AgentPos.get(0), pose.agent[0], 0.02);
             EXPECT_NEAR(wm.AgentPos.get(1), pose.agent[1], 0.02);
         }
@@ -232,4 +234,68 @@ TEST(OrientationCorrection, BeamedHeadingBeforeKickOffComesFromTheLandmarks) {
         EXPECT_NEAR(wm.AgentPos.get(0), -4, 0.02);
         EXPECT_NEAR(wm.AgentPos.get(1), 2, 0.02);
     }
+}
+
+// Lying after a fall, the position is held: the fall moved the torso little, and a heading
+// taken from the landmarks while lying is easily off. Standing again with two landmarks in view,
+// the position follows them.
+TEST(OrientationCorrection, PositionWaitsForAConfirmedHeadingAfterAFall) {
+    const Pose upright = {"upright", rotation(2, 0), {-3, 1, 0.54}, 0, 0, {5, 6}};
+    const Pose lying = {
+        "on its back", multiply(rotation(2, 150), rotation(1, -90)), {-3.2, 1.1, 0.54}, 0, 0,
+        {0, 1}};
+    auto see = [](const Pose& pose, const std::vector<int>& landmarks) {
+        std::string text = "(See";
+        for (int landmark : landmarks) {
+            const Vec r = seenOffset(pose, landmark, 1);
+            text += " " + polar(kNames[landmark], r[0], r[1], r[2]);
+        }
+        return text + ")";
+    };
+    auto acc = [](const Pose& pose) {
+        const Vec up = applyTransposed(pose.torso, {0, 0, 9.81});
+        return "(ACC (n torso) (a " + num(-up[1]) + " " + num(up[0]) + " " + num(up[2]) + "))";
+    };
+    WorldModel wm;
+    wm.update("(GS (unum 8) (team left) (t 0) (pm PlayOn))", 0);
+    for (int k = 0; k < 90; ++k) {
+        wm.update(
+            "(GS (t 1) (pm PlayOn))" + acc(upright) + (k % 3 == 0 ? see(upright, {5, 6}) : ""), 0);
+    }
+    EXPECT_NEAR(wm.AgentPos.get(0), -3, 0.02);
+    EXPECT_NEAR(wm.AgentPos.get(1), 1, 0.02);
+
+    // Down on its back in 0.2 s: the gyroscope follows the tilt but misses the fall's turn.
+    for (int k = 0; k < 10; ++k) {
+        wm.update("(GS (t 2) (pm PlayOn))(GYR (n torso) (rt 450 0 0))" + acc(lying), 0);
+    }
+    // Lying with one landmark in view.
+    for (int k = 0; k < 90; ++k) {
+        wm.update("(GS (t 2) (pm PlayOn))" + acc(lying) + (k % 3 == 0 ? see(lying, {1}) : ""), 0);
+    }
+    EXPECT_NEAR(wm.AgentPos.get(0), -3, 0.02);
+    EXPECT_NEAR(wm.AgentPos.get(1), 1, 0.02);
+
+    for (int k = 0; k < 90; ++k) {
+        wm.update("(GS (t 3) (pm PlayOn))" + acc(lying) + (k % 3 == 0 ? see(lying, {0, 1}) : ""),
+                  0);
+    }
+    expectOrientation(wm.GYRMatrix, lying.torso, 0.01);
+    EXPECT_NEAR(wm.AgentPos.get(0), -3, 0.02);
+    EXPECT_NEAR(wm.AgentPos.get(1), 1, 0.02);
+
+    // Up again, facing where it lay.
+    const Pose standing = {"standing", rotation(2, 150), {-3.2, 1.1, 0.54}, 0, 0, {0, 1}};
+    for (int k = 0; k < 10; ++k) {
+        wm.update("(GS (t 4) (pm PlayOn))(GYR (n torso) (rt -450 0 0))" + acc(standing), 0);
+    }
+    for (int k = 0; k < 90; ++k) {
+        wm.update(
+            "(GS (t 5) (pm PlayOn))" + acc(standing) + (k % 3 == 0 ? see(standing, {0, 1}) : ""),
+            0);
+    }
+    expectOrientation(wm.GYRMatrix, standing.torso, 0.01);
+    // Headings within a degree are left alone: 0.13 m at the landmarks' 7.5 m.
+    EXPECT_NEAR(wm.AgentPos.get(0), -3.2, 0.15);
+    EXPECT_NEAR(wm.AgentPos.get(1), 1.1, 0.15);
 }
