@@ -88,6 +88,15 @@ class WorldModel {
     void readTeamSide();
     void readVision(Node* see);
     void fusePosition();
+    bool turningSteadily() const;
+    void levelWithGravity();
+    void correctHeadingFromLandmarks();
+
+    // Set while lying or falling, when the gyroscope's heading cannot be trusted, until the
+    // robot stands and the landmarks confirm the heading or it has stood for a while: meanwhile
+    // the position is kept rather than computed from a wrong heading.
+    bool headingLost = false;
+    int uprightCycles = 0;
 };
 
 // The agent position each landmark implies, from the latest message in which it was seen.

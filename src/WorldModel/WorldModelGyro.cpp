@@ -1,3 +1,4 @@
+#include "WorldModel/Orientation.h"
 #include "WorldModel/Rotation.h"
 #include "WorldModel/WorldModel.h"
 
@@ -8,8 +9,9 @@ void WorldModel::setGyro(float gyrtx, float gyrty, float gyrtz) {
 }
 
 void WorldModel::GyroRotationMatrix() {
-    // The robot stands still, facing the field, while play is stopped before a kick-off.
-    if (isBeforeKickOff()) GYRMatrix.nuetralMatrix();
+    // The robot stands still and upright while play is stopped before a kick-off; its heading is
+    // the one it was beamed with, which the landmarks tell.
+    if (isBeforeKickOff()) GYRMatrix = upright(GYRMatrix);
     // The sensor's y rate turns the torso about its x axis, the negated x rate about its y axis.
     gx = GyroAngle.get(1);
     gy = -GyroAngle.get(0);

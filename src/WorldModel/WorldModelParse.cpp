@@ -7,6 +7,7 @@ bool WorldModel::parse(std::string) {
     try {
         readGyro();
         readAccelerometer();
+        levelWithGravity();
         readGameState();
         if (!rorl) readTeamSide();
         setFLAGs();
@@ -71,6 +72,7 @@ void WorldModel::readVision(Node* see) {
     static const char* const names[8] = {"G1L", "G2L", "G2R", "G1R", "F1L", "F2L", "F1R", "F2R"};
     static const int indices[8] = {1, 2, 6, 5, 0, 3, 4, 7};
     for (int k = 0; k < 8; ++k) parsFlag(names[k], see, indices[k]);
-    fusePosition();
+    correctHeadingFromLandmarks();
+    if (!headingLost) fusePosition();
     findBall("B", see);
 }

@@ -65,17 +65,20 @@ TEST(Gyro, IntegratesIncrementsOnTheRight) {
     expectMatrix(rolled.GYRMatrix, {1, 0, 0, 0, 0, -1, 0, 1, 0}, 1e-6);
 }
 
-TEST(Gyro, StoppedPlayResetsBeforeTheIncrement) {
+TEST(Gyro, StoppedPlayLevelsBeforeTheIncrement) {
     const PlayMode stopped[] = {PM_BEFORE_KICK_OFF, PM_GOAL_LEFT, PM_GOAL_RIGHT};
     for (PlayMode mode : stopped) {
         WorldModel wm;
         wm.playmode = PM_PLAY_ON;
-        wm.setGyro(1000, 2000, 3000);
+        // Turned by 90 degrees, then rolled by 20: the reset keeps the heading (a
+        // robot may be beamed facing any way) and stands the torso upright.
+        wm.setGyro(0, 0, 4500);
+        wm.setGyro(0, 1000, 0);
         wm.playmode = mode;
         wm.setGyro(0, 0, 0);
-        expectMatrix(wm.GYRMatrix, kIdentity, 0);
-        wm.setGyro(0, 0, 4500);
         expectMatrix(wm.GYRMatrix, kRz90, 1e-6);
+        wm.setGyro(0, 0, 4500);
+        expectMatrix(wm.GYRMatrix, {-1, 0, 0, 0, -1, 0, 0, 0, 1}, 1e-6);
     }
     const PlayMode running[] = {PM_PLAY_ON, PM_KICK_OFF_LEFT, PM_ILLEGAL};
     for (PlayMode mode : running) {

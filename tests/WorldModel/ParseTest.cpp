@@ -146,11 +146,17 @@ TEST(GyroPercept, StoppedPlayKnownFromEarlierMessagesResetsWithoutGyro) {
     WorldModel wm;
     wm.update("(GS (t 0) (pm PlayOn))(GYR (n torso) (rt 0 0 4500))", 0);
     expectMatrix(wm.GYRMatrix, kRz90, 1e-6);
+    // Tipped about the torso's forward axis by 20 degrees.
+    wm.update("(GYR (n torso) (rt 0 1000 0))", 0);
+    const std::vector<float> tipped = {0, -0.9396926f, 0.3420201f, 1,         0,
+                                       0, 0,           0.3420201f, 0.9396926f};
+    expectMatrix(wm.GYRMatrix, tipped, 1e-6);
     // The game state is read after the gyroscope: the reset waits for the next message.
     wm.update("(GS (t 0) (pm Goal_Left))", 0);
-    expectMatrix(wm.GYRMatrix, kRz90, 1e-6);
+    expectMatrix(wm.GYRMatrix, tipped, 1e-6);
+    // The reset stands the torso upright and keeps its heading.
     wm.update("", 0);
-    expectMatrix(wm.GYRMatrix, kIdentity, 0);
+    expectMatrix(wm.GYRMatrix, kRz90, 1e-6);
 }
 
 TEST(Update, EmptyMessageChangesOnlySeenMarksAndIncrements) {

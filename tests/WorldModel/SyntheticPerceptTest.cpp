@@ -7,41 +7,19 @@
 #include "WorldModel/WorldModel.h"
 #include "WorldModelTestSupport.h"
 
+using wmtest::applyTransposed;
+using wmtest::kPi;
+using wmtest::Mat;
+using wmtest::multiply;
 using wmtest::num;
 using wmtest::polar;
+using wmtest::rotation;
+using wmtest::Vec;
 
 // End to end: vision computed, in double precision, for a known pose must lead the world model
 // to that pose and to the ball.
 
 namespace {
-
-using Mat = std::array<std::array<double, 3>, 3>;
-using Vec = std::array<double, 3>;
-
-const double kPi = 3.141592653589793;
-
-Mat multiply(const Mat& a, const Mat& b) {
-    Mat r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
-    return r;
-}
-
-Mat rotation(int axis, double degrees) {
-    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    if (axis == 0) return Mat{{{1, 0, 0}, {0, c, -s}, {0, s, c}}};
-    if (axis == 1) return Mat{{{c, 0, s}, {0, 1, 0}, {-s, 0, c}}};
-    return Mat{{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
-}
-
-// The transpose applied to v: from field axes back into head axes.
-Vec applyTransposed(const Mat& m, const Vec& v) {
-    Vec r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[i] += m[j][i] * v[j];
-    return r;
-}
 
 struct Pose {
     const char* name;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +29,36 @@ inline std::vector<std::string> readMessages(const std::string& file) {
         if (!line.empty()) messages.push_back(line);
     }
     return messages;
+}
+
+// Double-precision rotations for building the readings of known poses.
+using Mat = std::array<std::array<double, 3>, 3>;
+using Vec = std::array<double, 3>;
+
+const double kPi = 3.141592653589793;
+
+inline Mat multiply(const Mat& a, const Mat& b) {
+    Mat r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+    return r;
+}
+
+// Rotation about axis 0 (x), 1 (y) or 2 (z) by an angle in degrees.
+inline Mat rotation(int axis, double degrees) {
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    if (axis == 0) return Mat{{{1, 0, 0}, {0, c, -s}, {0, s, c}}};
+    if (axis == 1) return Mat{{{c, 0, s}, {0, 1, 0}, {-s, 0, c}}};
+    return Mat{{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
+}
+
+// The transpose applied to v: from field axes back into body or head axes.
+inline Vec applyTransposed(const Mat& m, const Vec& v) {
+    Vec r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i] += m[j][i] * v[j];
+    return r;
 }
 
 inline Vector<float, 3> vec(float x, float y, float z) {
