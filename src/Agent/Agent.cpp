@@ -25,6 +25,8 @@ void Agent::resetvalue() {
     // seeBallState is left alone so that the head scan resumes where it was.
     turntonormstate = 0;
     lineUpState = 0;
+    getUpWatchedState = 0;
+    getUpStateCycles = 0;
     watchBall = false;
 
     gotostate = 0;

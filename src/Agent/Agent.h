@@ -59,7 +59,13 @@ class Agent : public BasicAgent {
     bool lineUpLost();
 
     // --- Getting up and diving (GettingUp.cpp) ---
+    // Standup also watches its own progress: a state that has not finished within
+    // kGetUpStateCycles cycles (a joint held by the ground or the body can never reach its dead
+    // band) is left for the next one, and the final standing posture is then taken as reached, so
+    // that a robot that still lies is detected again and gets up anew instead of lying for good.
+    static constexpr int kGetUpStateCycles = 100;
     bool Standup();
+    void watchGetUp();
     bool standUpBack();
     bool standUp_Front();
     bool Flip();
@@ -82,18 +88,21 @@ class Agent : public BasicAgent {
     double walkSpeed = 0.1;  // forward gain of the navigation
     double walkDiv = 0;      // rotation of the navigation
 
-    int TurnbState = 1;       // turnball: state 1 to 8 (0 holds)
-    int TbState = 0;          // turnball: calls within the current state
-    int Shoot_State = 1;      // Kick: state 1 to 7
-    int StandUpBState = 0;    // standUpBack: state 0 to 6
-    int StandupState = 0;     // standUp_Front: state 0 to 12
-    int flipState = 0;        // Flip: 0 or 1
-    int divestate = 0;        // Dive: 0 or 1
-    int seeBallState = 0;     // seeBall: scan step 0 to 4
-    int turntonormstate = 0;  // both facing turns: 0 choose a direction, 1 and 2 turning
-    int lineUpState = 0;      // lineUp: 0 choose the foot, 1 stepping, 2 settling
-    bool lineUpLeft = false;  // lineUp: the left foot will kick
-    bool watchBall = false;   // set by the ball play while the head must follow the ball
+    int TurnbState = 1;         // turnball: state 1 to 8 (0 holds)
+    int TbState = 0;            // turnball: calls within the current state
+    int Shoot_State = 1;        // Kick: state 1 to 7
+    int StandUpBState = 0;      // standUpBack: state 0 to 6
+    int StandupState = 0;       // standUp_Front: state 0 to 12
+    int flipState = 0;          // Flip: 0 or 1
+    int divestate = 0;          // Dive: 0 or 1
+    int getUpWatchedState = 0;  // Standup's watch: the states last seen, and for how many cycles
+    int getUpStateCycles = 0;
+    bool getUpOverdue = false;  // the final posture of a get-up is taken as reached
+    int seeBallState = 0;       // seeBall: scan step 0 to 4
+    int turntonormstate = 0;    // both facing turns: 0 choose a direction, 1 and 2 turning
+    int lineUpState = 0;        // lineUp: 0 choose the foot, 1 stepping, 2 settling
+    bool lineUpLeft = false;    // lineUp: the left foot will kick
+    bool watchBall = false;     // set by the ball play while the head must follow the ball
 
     // State of the goalkeeper and the ball play, restarted here after getting up.
     int gotostate = 0;

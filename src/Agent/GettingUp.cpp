@@ -5,7 +5,43 @@
 // in this call, so a posture is reached group by group; a chain of &= issues every command in
 // every call.
 
+namespace {
+
+// The state of the front get-up that follows each one; states 2, 4 and 8 are not used.
+int nextFrontState(int state) {
+    static const int next[13] = {1, 3, 3, 5, 5, 6, 7, 9, 9, 10, 11, 12, 12};
+    return state >= 0 && state <= 12 ? next[state] : 0;
+}
+
+}  // namespace
+
+void Agent::watchGetUp() {
+    getUpOverdue = false;
+    const int states = StandUpBState * 10000 + StandupState * 100 + flipState;
+    if (states != getUpWatchedState) {
+        getUpWatchedState = states;
+        getUpStateCycles = 0;
+        return;
+    }
+    if (++getUpStateCycles < kGetUpStateCycles) return;
+    getUpStateCycles = 0;
+    if (wm->Fback || (!wm->Ffront && flipState == 1)) {
+        if (StandUpBState < 6)
+            ++StandUpBState;
+        else
+            getUpOverdue = true;
+    } else if (wm->Ffront) {
+        if (StandupState < 12)
+            StandupState = nextFrontState(StandupState);
+        else
+            getUpOverdue = true;
+    } else if (wm->Fright || wm->Fleft) {
+        flipState = 1;
+    }
+}
+
 bool Agent::Standup() {
+    watchGetUp();
     if (wm->Fback) return standUpBack();
     if (wm->Ffront) return standUp_Front();
     if (wm->Fright || wm->Fleft) return Flip();
@@ -45,7 +81,7 @@ bool Agent::standUpBack() {
             if (setAll_Both_Hand(0, 10, 4) && setAll_Both_Leg(0, 10, 4)) StandUpBState = 6;
             return false;
         case 6:
-            if (!reset(10)) return false;
+            if (!reset(10) && !getUpOverdue) return false;
             StandUpBState = 0;
             resetvalue();
             // A front fall recorded beside this one is kept for the next getting-up call.
@@ -128,7 +164,7 @@ bool Agent::standUp_Front() {
             if (arrived) StandupState = 12;
             return false;
         case 12:
-            if (!(reset(10) && reset(10) && reset(10))) return false;
+            if (!(reset(10) && reset(10) && reset(10)) && !getUpOverdue) return false;
             resetvalue();
             wm->Ffront = false;
             wm->Fback = false;

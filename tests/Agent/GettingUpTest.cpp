@@ -263,3 +263,50 @@ TEST(GettingUp, DiveOutsideItsStatesDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A joint held by the ground never reaches its targets: without a watch on its progress the
+// get-up would wait in one state for ever and the robot would lie for the rest of the game.
+TEST(GettingUp, StandupMovesOnFromAStateThatCannotFinish) {
+    struct Case {
+        const char* label;
+        bool back, front;
+        Limb limb;
+        int jointNo;
+        double heldAt;
+    };
+    const Case cases[] = {
+        {"face down, knees held", false, true, Limb::Leg, 4, -60},
+        {"face down, shoulders held", false, true, Limb::Arm, 1, 80},
+        {"on the back, hips held", true, false, Limb::Leg, 3, 20},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        setFalls(body.wm, c.back, c.front, false, false);
+        const int cycles = body.runUntilDone(
+            [&](Agent& a) {
+                body.placeBoth(c.limb, c.jointNo, c.heldAt);
+                return a.Standup();
+            },
+            20 * Agent::kGetUpStateCycles);
+        EXPECT_GT(cycles, Agent::kGetUpStateCycles) << c.label;
+        EXPECT_NE(cycles, -1) << c.label << ": still getting up";
+        EXPECT_FALSE(body.wm.Fback) << c.label;
+        EXPECT_EQ(0, body.agent.StandupState) << c.label;
+        EXPECT_EQ(0, body.agent.StandUpBState) << c.label;
+    }
+}
+
+// A get-up whose joints do arrive is not hurried: every state still waits for its posture.
+TEST(GettingUp, StandupWatchLeavesAProgressingGetUpAlone) {
+    SkillTestBody<> body;
+    setFalls(body.wm, false, true, false, false);
+    int completions = 0;
+    const std::vector<int> states = runRecording(
+        body, body.agent.StandupState, [](Agent& a) { return a.Standup(); }, &completions);
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 3, 5, 6, 7, 9, 10, 11, 12, 0}));
+    EXPECT_FALSE(body.agent.getUpOverdue);
+}
+
+}  // namespace
