@@ -1,68 +1,109 @@
 #include "Utilities/Node.h"
 
 #include <cstddef>
-#include <memory>
 #include <utility>
 
-#include "Utilities/Atomic.h"
 #include "Utilities/Truncate.h"
 
-Node::Node() = default;
+namespace {
 
-Node::~Node() { clearChildren(); }
+// A reused element keeps its storage up to these sizes, far above what the server sends; one
+// odd huge message must not leave every element holding that much.
+const size_t kKeptChildren = 256;
+const size_t kKeptText = 256;
+
+void clearKeepingModestStorage(std::string& text) {
+    if (text.capacity() > kKeptText)
+        std::string().swap(text);
+    else
+        text.clear();
+}
+
+}  // namespace
+
+Node::Node() : SExpression(true) {}
+
+Node::~Node() = default;
 
 Node::Node(const Node& other) : SExpression(other), mHeader(other.mHeader) {
-    vec.reserve(other.vec.size());
-    for (SExpression* child : other.vec) {
-        if (auto* node = dynamic_cast<Node*>(child)) {
-            vec.push_back(new Node(*node));
-        } else if (auto* leaf = dynamic_cast<Atomic*>(child)) {
-            vec.push_back(new Atomic(*leaf));
-        }
-    }
+    copyChildren(other, *this);
 }
 
 Node& Node::operator=(const Node& other) {
     if (this != &other) {
+        // Built apart first: other may be an element of this node's own tree.
         Node copy(other);
-        clearChildren();
-        mHeader = std::move(copy.mHeader);
-        vec = std::move(copy.vec);
-        copy.vec.clear();
+        mHeader.swap(copy.mHeader);
+        vec.swap(copy.vec);
+        std::swap(store_, copy.store_);
     }
     return *this;
 }
 
-void Node::clearChildren() {
-    for (SExpression* child : vec) delete child;
-    vec.clear();
+void Node::copyChildren(const Node& from, Node& owner) {
+    vec.reserve(from.vec.size());
+    for (const SExpression* child : from.vec) {
+        if (child->isNode()) {
+            const Node& source = static_cast<const Node&>(*child);
+            Node* node = owner.takeNode();
+            node->mHeader = source.mHeader;
+            node->copyChildren(source, owner);
+            vec.push_back(node);
+        } else {
+            vec.push_back(owner.takeLeaf(static_cast<const Atomic&>(*child).mValue.storage));
+        }
+    }
+}
+
+Node* Node::takeNode() {
+    if (store_.nodesInUse == store_.nodes.size()) store_.nodes.push_back(std::make_unique<Node>());
+    Node* node = store_.nodes[store_.nodesInUse++].get();
+    clearKeepingModestStorage(node->mHeader);
+    if (node->vec.capacity() > kKeptChildren)
+        std::vector<SExpression*>().swap(node->vec);
+    else
+        node->vec.clear();
+    return node;
+}
+
+Atomic* Node::takeLeaf(std::string_view text) {
+    if (store_.leavesInUse == store_.leaves.size())
+        store_.leaves.push_back(std::make_unique<Atomic>());
+    Atomic* leaf = store_.leaves[store_.leavesInUse++].get();
+    clearKeepingModestStorage(leaf->mValue.storage);
+    leaf->mValue.storage.assign(text.data(), text.size());
+    return leaf;
 }
 
 void Node::parse(std::string s) {
     const size_t before = vec.size();
-    if (!parseGroup(s, 1)) {
+    const size_t nodesBefore = store_.nodesInUse;
+    const size_t leavesBefore = store_.leavesInUse;
+    if (!parseGroup(s, 1, *this)) {
         // Too deeply nested: drop what this call added rather than keep half a tree.
-        for (size_t i = before; i < vec.size(); ++i) delete vec[i];
         vec.resize(before);
+        store_.nodesInUse = nodesBefore;
+        store_.leavesInUse = leavesBefore;
     }
 }
 
-void Node::fParse(std::string str) {
-    clearChildren();
-    mHeader = " ";
-    if (str.size() < 2) return;
+void Node::fParse(std::string_view text) {
+    vec.clear();
+    store_.nodesInUse = 0;
+    store_.leavesInUse = 0;
+    mHeader.assign(" ");
+    if (text.size() < 2) return;
 
     // Outside the groups only spaces may stand; anything else, or unbalanced parentheses,
     // leaves the root empty.
     std::ptrdiff_t depth = 0;
-    for (char c : str) {
+    for (char c : text) {
         if (depth == 0 && c != '(' && c != ' ') return;
         if (c == '(') ++depth;
         if (c == ')') --depth;
     }
     if (depth != 0) return;
 
-    const std::string_view text(str);
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '(') ++depth;
@@ -71,19 +112,17 @@ void Node::fParse(std::string str) {
         const std::string_view piece = truncateView(text.substr(start, i - start + 1));
         // A lone space between groups is carried into the next piece and trimmed there.
         if (piece.size() == 1) continue;
-        auto child = std::make_unique<Node>();
-        const bool built = child->parseGroup(piece, 1);
-        vec.push_back(child.get());
-        child.release();
-        if (!built) {
-            clearChildren();
+        Node* child = takeNode();
+        vec.push_back(child);
+        if (!child->parseGroup(piece, 1, *this)) {
+            vec.clear();
             return;
         }
         start = i + 1;
     }
 }
 
-bool Node::parseGroup(std::string_view s, int depth) {
+bool Node::parseGroup(std::string_view s, int depth, Node& owner) {
     const size_t n = s.size();
     // Position 0 is taken to be the opening parenthesis; the header runs to a space or ')'.
     size_t j = 1;
@@ -104,56 +143,60 @@ bool Node::parseGroup(std::string_view s, int depth) {
             // A nested group keeps its ')'; a separating space stays at the front of the next
             // piece, where trimming removes it.
             const bool closes = (c == ')');
-            if (!addPiece(s.substr(start, i - start + (closes ? 1 : 0)), depth)) return false;
+            if (!addPiece(s.substr(start, i - start + (closes ? 1 : 0)), depth, owner))
+                return false;
             start = closes ? i + 1 : i;
         } else if (level == -1 && c == ')') {
-            if (!addPiece(s.substr(start, i - start), depth)) return false;
+            if (!addPiece(s.substr(start, i - start), depth, owner)) return false;
             start = i;
         }
     }
     return true;
 }
 
-bool Node::addPiece(std::string_view piece, int depth) {
+bool Node::addPiece(std::string_view piece, int depth, Node& owner) {
     const std::string_view item = truncateView(piece);
     if (item.empty()) return true;
     if (item[0] == '(') {
         if (depth >= kMaxDepth) return false;
-        auto child = std::make_unique<Node>();
-        const bool built = child->parseGroup(item, depth + 1);
-        vec.push_back(child.get());
-        child.release();
-        return built;
+        Node* child = owner.takeNode();
+        vec.push_back(child);
+        return child->parseGroup(item, depth + 1, owner);
     }
-    auto leaf = std::make_unique<Atomic>();
-    leaf->parse(std::string(item));
-    vec.push_back(leaf.get());
-    leaf.release();
+    vec.push_back(owner.takeLeaf(item));
     return true;
 }
 
 int Node::getSize() { return static_cast<int>(vec.size()); }
 
 Node* Node::getNode(int i) {
-    if (i < 0 || i >= getSize()) return nullptr;
-    return dynamic_cast<Node*>(vec[i]);
+    if (i < 0 || i >= getSize() || !vec[i]->isNode()) return nullptr;
+    return static_cast<Node*>(vec[i]);
 }
 
-Node* Node::getNode(std::string s) {
+Node* Node::findNode(std::string_view name) {
     for (SExpression* child : vec) {
-        auto* node = dynamic_cast<Node*>(child);
-        if (node != nullptr && node->mHeader == s) return node;
+        if (child->isNode() && static_cast<Node*>(child)->mHeader == name)
+            return static_cast<Node*>(child);
+    }
+    return nullptr;
+}
+
+Node* Node::getNode(const std::string& s) { return findNode(s); }
+
+Node* Node::getNode(const char* s) { return s == nullptr ? nullptr : findNode(s); }
+
+const Variant* Node::findAtomic(int i) const {
+    if (i < 0) return nullptr;
+    for (size_t k = static_cast<size_t>(i); k < vec.size(); ++k) {
+        if (!vec[k]->isNode()) return &static_cast<const Atomic*>(vec[k])->mValue;
     }
     return nullptr;
 }
 
 Variant Node::getAtomic(int i) {
-    if (i >= 0) {
-        for (size_t k = static_cast<size_t>(i); k < vec.size(); ++k) {
-            if (auto* leaf = dynamic_cast<Atomic*>(vec[k])) return leaf->getmValue();
-        }
-    }
-    return Variant(" ");
+    const Variant* value = findAtomic(i);
+    return value != nullptr ? *value : Variant(" ");
 }
 
 std::string Node::getMheader() const { return mHeader; }
