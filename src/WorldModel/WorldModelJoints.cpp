@@ -28,7 +28,7 @@ float* jointSlot(WorldModel& wm, const std::string& name) {
 
 }  // namespace
 
-void WorldModel::setJointAngles(std::string) {
+void WorldModel::setJointAngles(const std::string&) {
     for (int c = 0; c < bigTree.getSize(); ++c) {
         Node* percept = bigTree.getNode(c);
         if (percept == nullptr || percept->getMheader() != "HJ") continue;

@@ -1,7 +1,7 @@
 #include "WorldModel/Percept.h"
 #include "WorldModel/WorldModel.h"
 
-bool WorldModel::parse(std::string) {
+bool WorldModel::parse(const std::string&) {
     // Whatever the message holds, its interpretation must not stop the agent's cycle: an
     // exception ends this message's reading and keeps what was read so far.
     try {
