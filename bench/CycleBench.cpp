@@ -4,46 +4,32 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
-#include "../tests/support/CaptureFile.h"
 #include "Agent/Player.h"
+#include "MessageLoop.h"
+#include "SilencedStdout.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
-const char* const kCaptures[] = {"standing.txt", "playon.txt", "kickoff_left.txt"};
-
-// One iteration is one cycle on the next message of the recording, in recorded order.
 void BM_Cycle(benchmark::State& state) {
-    const std::vector<std::string> messages = readCapture(kCaptures[state.range(0)]);
-    if (messages.empty()) {
-        state.SkipWithError("capture file missing");
-        return;
-    }
     // Run where a player runs: beside the shipped formation.conf and pso.in.
     if (chdir(CONFIG_DIR) != 0) {
         state.SkipWithError("config folder missing");
         return;
     }
+    const SilencedStdout silenced;  // the walking line of every cycle
     WorldModel wm;
     Player player(&wm, nullptr);  // the cycle's middle part never touches the connection
     player.number = 7;
-    std::size_t next = 0;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        player.str = messages[next];
-        bytes += messages[next].size();
-        next = (next + 1) % messages.size();
+    overRecordedMessages(state, [&player](const std::string& message) {
+        player.str = message;  // as the connection's receive fills it
         player.Update();
         player.newDecision();
-        std::string command = player.getCommand();
-        benchmark::DoNotOptimize(command);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.SetLabel(kCaptures[state.range(0)]);
+        benchmark::DoNotOptimize(player.getCommand().data());
+    });
 }
-BENCHMARK(BM_Cycle)->DenseRange(0, 2);
+BENCHMARK(BM_Cycle)->Arg(0)->Arg(1);
 
 // The effector message alone, with a beam pending and every joint commanded.
 void BM_GetCommand(benchmark::State& state) {
@@ -56,8 +42,7 @@ void BM_GetCommand(benchmark::State& state) {
         player.count = 0;
         for (int k = 0; k < 6; ++k)
             player.leg[0][k].finalAngle = player.leg[1][k].finalAngle = 1.234567 * k;
-        std::string command = player.getCommand();
-        benchmark::DoNotOptimize(command);
+        benchmark::DoNotOptimize(player.getCommand().data());
     }
 }
 BENCHMARK(BM_GetCommand);

@@ -93,6 +93,73 @@ void Node::fParse(std::string_view text) {
     store_.leavesInUse = 0;
     mHeader.assign(" ");
     if (text.size() < 2) return;
+    if (parsePlainMessage(text)) return;
+    vec.clear();
+    store_.nodesInUse = 0;
+    store_.leavesInUse = 0;
+    parseAnyMessage(text);
+}
+
+namespace {
+
+// A character of a header or leaf in the plain form: anything but the separators and the
+// characters that the general rules treat specially (quotes, tabs).
+bool isPlainWordChar(char c) { return c != ' ' && c != '(' && c != ')' && c != '"' && c != '\t'; }
+
+}  // namespace
+
+// The plain form: groups separated by at most one space; a group is "(" header, then leaves
+// and groups each after one space (a group may also follow a group directly), then ")". On
+// such text the general rules give exactly the tree built here in one pass.
+bool Node::parsePlainMessage(std::string_view text) {
+    size_t i = 0;
+    if (text[i] == ' ') ++i;
+    while (i < text.size()) {
+        if (text[i] != '(') return false;
+        Node* child = takeNode();
+        vec.push_back(child);
+        if (!child->parsePlainGroup(text, i, 1, *this)) return false;
+        if (i < text.size() && text[i] == ' ') ++i;
+    }
+    return true;
+}
+
+bool Node::parsePlainGroup(std::string_view text, size_t& i, int depth, Node& owner) {
+    const size_t n = text.size();
+    size_t start = ++i;  // past "("
+    while (i < n && isPlainWordChar(text[i])) ++i;
+    if (i == start || i == n) return false;
+    mHeader.assign(text.data() + start, i - start);
+    bool afterGroup = false;
+    for (;;) {
+        const char c = text[i];
+        if (c == ')') {
+            ++i;
+            return true;
+        }
+        if (c == ' ') {
+            if (++i == n) return false;
+        } else if (c != '(' || !afterGroup) {
+            return false;
+        }
+        if (text[i] == '(') {
+            if (depth >= kMaxDepth) return false;
+            Node* child = owner.takeNode();
+            vec.push_back(child);
+            if (!child->parsePlainGroup(text, i, depth + 1, owner) || i == n) return false;
+            afterGroup = true;
+        } else {
+            start = i;
+            while (i < n && isPlainWordChar(text[i])) ++i;
+            if (i == start || i == n) return false;
+            vec.push_back(owner.takeLeaf(text.substr(start, i - start)));
+            afterGroup = false;
+        }
+    }
+}
+
+void Node::parseAnyMessage(std::string_view text) {
+    if (text.size() < 2) return;
 
     // Outside the groups only spaces may stand; anything else, or unbalanced parentheses,
     // leaves the root empty.

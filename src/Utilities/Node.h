@@ -60,6 +60,12 @@ class Node : public SExpression {
     };
 
     Node* findNode(std::string_view name);
+    // One pass over a message in the form the server writes; false, with a partial tree, at the
+    // first thing outside that form (then the general rules decide).
+    bool parsePlainMessage(std::string_view text);
+    bool parsePlainGroup(std::string_view text, size_t& i, int depth, Node& owner);
+    // The general grouping rules for any text.
+    void parseAnyMessage(std::string_view text);
     // A cleared element from this node's store, or a new one added to it.
     Node* takeNode();
     Atomic* takeLeaf(std::string_view text);

@@ -118,4 +118,47 @@ TEST(NodeReuse, OneRootThroughManyRandomMessages) {
     }
 }
 
+// Messages in the form the server writes (words after single spaces, groups nested and side by
+// side), some with one character changed so that they leave that form somewhere.
+std::string serverShapedGroup(std::mt19937& rng, int depth) {
+    static const std::vector<std::string> words = {"pol",  "-0.00", "13.31", "n", "F1L",
+                                                   "x\ny", "1e-3",  "a,b",   "-", "."};
+    std::uniform_int_distribution<int> count(0, 4);
+    std::uniform_int_distribution<size_t> word(0, words.size() - 1);
+    std::uniform_int_distribution<int> coin(0, 3);
+    std::string text = "(" + words[word(rng)];
+    bool afterGroup = false;
+    for (int n = count(rng); n > 0; --n) {
+        const bool group = depth < 8 && coin(rng) == 0;
+        if (!(group && afterGroup && coin(rng) == 0)) text += ' ';
+        text += group ? serverShapedGroup(rng, depth + 1) : words[word(rng)];
+        afterGroup = group;
+    }
+    return text + ")";
+}
+
+TEST(NodeReuse, ServerShapedMessagesAndNearMisses) {
+    std::mt19937 rng(77);
+    const std::string changes = " ()\"\tx";
+    std::uniform_int_distribution<size_t> change(0, changes.size() - 1);
+    std::uniform_int_distribution<int> coin(0, 2);
+    Node root;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = coin(rng) == 0 ? " " : "";
+        for (int groups = 1 + round % 4; groups > 0; --groups) {
+            text += serverShapedGroup(rng, 0);
+            if (coin(rng) == 0) text += ' ';
+        }
+        if (round % 2 == 1) {
+            const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
+            if (coin(rng) == 0)
+                text.erase(at, 1);
+            else
+                text.insert(at, 1, changes[change(rng)]);
+        }
+        root.fParse(text);
+        ASSERT_EQ(exactDump(&root), Reference::message(text)) << text;
+    }
+}
+
 }  // namespace
