@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Agent/Player.h"
@@ -11,6 +12,15 @@
 #include "WorldModel/WorldModel.h"
 
 namespace {
+
+// Allocations of the cycles that start a placement phase, where the formation file is read
+// anew from disk, apart from those of all other cycles.
+struct CycleAllocations {
+    int64_t steadyCycles = 0;
+    int64_t steadyAllocations = 0;
+    int64_t placementStarts = 0;
+    int64_t placementAllocations = 0;
+};
 
 void BM_Cycle(benchmark::State& state) {
     // Run where a player runs: beside the shipped formation.conf and pso.in.
@@ -22,12 +32,32 @@ void BM_Cycle(benchmark::State& state) {
     WorldModel wm;
     Player player(&wm, nullptr);  // the cycle's middle part never touches the connection
     player.number = 7;
-    overRecordedMessages(state, [&player](const std::string& message) {
+    CycleAllocations counts;
+    const auto cycle = [&](const std::string& message) {
+        const int64_t before = allocationsSoFar();
         player.str = message;  // as the connection's receive fills it
         player.Update();
+        const bool placementStart = wm.isBeforeKickOff() && lastPM;  // newDecision beams now
         player.newDecision();
         benchmark::DoNotOptimize(player.getCommand().data());
-    });
+        const int64_t made = allocationsSoFar() - before;
+        if (placementStart) {
+            ++counts.placementStarts;
+            counts.placementAllocations += made;
+        } else {
+            ++counts.steadyCycles;
+            counts.steadyAllocations += made;
+        }
+    };
+    overRecordedMessages(state, cycle, [&counts] { counts = CycleAllocations(); });
+    if (counts.steadyCycles > 0) {
+        state.counters["steady_allocs_per_cycle"] =
+            static_cast<double>(counts.steadyAllocations) / counts.steadyCycles;
+    }
+    if (counts.placementStarts > 0) {
+        state.counters["allocs_per_placement"] =
+            static_cast<double>(counts.placementAllocations) / counts.placementStarts;
+    }
 }
 BENCHMARK(BM_Cycle)->Arg(0)->Arg(1);
 

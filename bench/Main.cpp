@@ -11,7 +11,7 @@ namespace {
 
 struct Measured {
     double cpuTime = 0;  // per iteration, in the run's time unit (the same for all of them)
-    double allocations = -1;
+    std::map<std::string, double> counters;
     bool median = false;
 };
 
@@ -27,8 +27,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (m.median && !median) continue;
             m.cpuTime = run.GetAdjustedCPUTime();
             m.median = median;
-            const auto counter = run.counters.find("allocs_per_cycle");
-            if (counter != run.counters.end()) m.allocations = counter->second.value;
+            for (const auto& counter : run.counters)
+                m.counters[counter.first] = counter.second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -48,16 +48,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("   %s\n", goal);
     }
 
-    void printAllocations(const char* what, const std::string& name) const {
+    // A counter of the benchmarks with argument 0 and 1.
+    void printCounter(const char* what, const std::string& name, const char* counter,
+                      const char* goal) const {
         std::printf("%-34s", what);
         for (const char* arg : {"/0", "/1"}) {
             const auto x = measured.find(name + arg);
-            if (x == measured.end() || x->second.allocations < 0)
+            const auto value = x == measured.end() ? std::map<std::string, double>::const_iterator()
+                                                   : x->second.counters.find(counter);
+            if (x == measured.end() || value == x->second.counters.end())
                 std::printf("%12s", "-");
             else
-                std::printf("%12.3g", x->second.allocations);
+                std::printf("%12.3g", value->second);
         }
-        std::printf("   goal: 0 in the cycle\n");
+        std::printf("   %s\n", goal);
     }
 
   private:
@@ -81,11 +85,14 @@ int main(int argc, char** argv) {
                         "");
     reporter.printRatio("whole cycle / naive parse", "BM_Cycle", "BM_NaiveParse",
                         "goal: at most 0.2 (vision)");
-    std::printf("Allocations per steady message\n");
-    reporter.printAllocations("  naive parse", "BM_NaiveParse");
-    reporter.printAllocations("  tree parse", "BM_TreeParse");
-    reporter.printAllocations("  world-model update", "BM_WorldModelUpdate");
-    reporter.printAllocations("  whole cycle", "BM_Cycle");
+    std::printf("Allocations per message\n");
+    reporter.printCounter("  naive parse", "BM_NaiveParse", "allocs_per_cycle", "");
+    reporter.printCounter("  tree parse", "BM_TreeParse", "allocs_per_cycle", "");
+    reporter.printCounter("  world-model update", "BM_WorldModelUpdate", "allocs_per_cycle", "");
+    reporter.printCounter("  whole cycle, steady", "BM_Cycle", "steady_allocs_per_cycle",
+                          "goal: 0");
+    reporter.printCounter("  whole cycle, placement start", "BM_Cycle", "allocs_per_placement",
+                          "formation file read from disk");
     benchmark::Shutdown();
     return 0;
 }

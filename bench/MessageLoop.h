@@ -12,9 +12,10 @@
 
 // One iteration hands the next recorded message to handle; state.range(0) picks all messages
 // or vision only. A first round over all of them reaches the steady state, in which the
-// allocations of the timed loop are counted.
-template <typename Handle>
-inline void overRecordedMessages(benchmark::State& state, Handle handle) {
+// allocations of the timed loop are counted; atSteadyState runs when it is reached.
+template <typename Handle, typename AtSteadyState>
+inline void overRecordedMessages(benchmark::State& state, Handle handle,
+                                 AtSteadyState atSteadyState) {
     const bool vision = state.range(0) != 0;
     const std::vector<std::string>& messages = recordedMessages(vision);
     if (messages.empty()) {
@@ -22,6 +23,7 @@ inline void overRecordedMessages(benchmark::State& state, Handle handle) {
         return;
     }
     for (const std::string& message : messages) handle(message);  // steady state first
+    atSteadyState();
     const AllocationsPerIteration allocations;
     size_t next = 0;
     int64_t bytes = 0;
@@ -34,6 +36,11 @@ inline void overRecordedMessages(benchmark::State& state, Handle handle) {
     allocations.report(state);
     state.SetBytesProcessed(bytes);
     state.SetLabel(messagesLabel(vision));
+}
+
+template <typename Handle>
+inline void overRecordedMessages(benchmark::State& state, Handle handle) {
+    overRecordedMessages(state, handle, [] {});
 }
 
 #endif

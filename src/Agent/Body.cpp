@@ -1,6 +1,7 @@
 #include "Agent/Body.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "WorldModel/WorldModel.h"
 
@@ -12,6 +13,16 @@ const int kBeamRepeats = 21;
 // A double as an output stream writes it by default (general notation, six significant
 // digits), whatever locale the process runs in; to_chars does it without a stream.
 void appendNumber(std::string& out, double value) {
+    // Whole numbers below a million, zero above all, print as integers in that format; the
+    // general conversion costs ten times as much.
+    if (value > -1e6 && value < 1e6 && value == static_cast<int>(value)) {
+        if (value == 0 && std::signbit(value)) out += '-';
+        char digits[16];
+        const std::to_chars_result written =
+            std::to_chars(digits, digits + sizeof digits, static_cast<int>(value));
+        out.append(digits, written.ptr);
+        return;
+    }
     char text[32];
     const std::to_chars_result written =
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);

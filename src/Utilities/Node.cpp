@@ -1,6 +1,7 @@
 #include "Utilities/Node.h"
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "Utilities/Truncate.h"
@@ -12,11 +13,16 @@ namespace {
 const size_t kKeptChildren = 256;
 const size_t kKeptText = 256;
 
-void clearKeepingModestStorage(std::string& text) {
-    if (text.capacity() > kKeptText)
-        std::string().swap(text);
-    else
-        text.clear();
+// Sets text. The server's words keep their lengths from one message to the next ("13.31" becomes
+// "13.30"): written over the old text in place, that costs no call into the string library.
+void setText(std::string& target, std::string_view text) {
+    const size_t n = text.size();
+    if (n > target.size()) {
+        target.assign(text.data(), n);
+        return;
+    }
+    if (n > 0) std::memcpy(&target[0], text.data(), n);
+    if (n < target.size()) target.resize(n);
 }
 
 }  // namespace
@@ -55,10 +61,10 @@ void Node::copyChildren(const Node& from, Node& owner) {
     }
 }
 
-Node* Node::takeNode() {
+inline Node* Node::takeNode() {
     if (store_.nodesInUse == store_.nodes.size()) store_.nodes.push_back(std::make_unique<Node>());
     Node* node = store_.nodes[store_.nodesInUse++].get();
-    clearKeepingModestStorage(node->mHeader);
+    if (node->mHeader.capacity() > kKeptText) std::string().swap(node->mHeader);
     if (node->vec.capacity() > kKeptChildren)
         std::vector<SExpression*>().swap(node->vec);
     else
@@ -66,12 +72,12 @@ Node* Node::takeNode() {
     return node;
 }
 
-Atomic* Node::takeLeaf(std::string_view text) {
+inline Atomic* Node::takeLeaf(std::string_view text) {
     if (store_.leavesInUse == store_.leaves.size())
         store_.leaves.push_back(std::make_unique<Atomic>());
     Atomic* leaf = store_.leaves[store_.leavesInUse++].get();
-    clearKeepingModestStorage(leaf->mValue.storage);
-    leaf->mValue.storage.assign(text.data(), text.size());
+    if (leaf->mValue.storage.capacity() > kKeptText) std::string().swap(leaf->mValue.storage);
+    setText(leaf->mValue.storage, text);
     return leaf;
 }
 
@@ -104,7 +110,22 @@ namespace {
 
 // A character of a header or leaf in the plain form: anything but the separators and the
 // characters that the general rules treat specially (quotes, tabs).
-bool isPlainWordChar(char c) { return c != ' ' && c != '(' && c != ')' && c != '"' && c != '\t'; }
+struct PlainWordChars {
+    bool table[256];
+    constexpr PlainWordChars() : table() {
+        for (int c = 0; c < 256; ++c)
+            table[c] = c != ' ' && c != '(' && c != ')' && c != '"' && c != '\t';
+    }
+};
+constexpr PlainWordChars kPlainWordChars;
+
+bool isPlainWordChar(char c) { return kPlainWordChars.table[static_cast<unsigned char>(c)]; }
+
+// The end of the word starting at p: its first character that is not a plain word character.
+const char* plainWordEnd(const char* p, const char* end) {
+    while (p != end && isPlainWordChar(*p)) ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -112,47 +133,48 @@ bool isPlainWordChar(char c) { return c != ' ' && c != '(' && c != ')' && c != '
 // and groups each after one space (a group may also follow a group directly), then ")". On
 // such text the general rules give exactly the tree built here in one pass.
 bool Node::parsePlainMessage(std::string_view text) {
-    size_t i = 0;
-    if (text[i] == ' ') ++i;
-    while (i < text.size()) {
-        if (text[i] != '(') return false;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (*p == ' ') ++p;
+    while (p != end) {
+        if (*p != '(') return false;
         Node* child = takeNode();
         vec.push_back(child);
-        if (!child->parsePlainGroup(text, i, 1, *this)) return false;
-        if (i < text.size() && text[i] == ' ') ++i;
+        if (!child->parsePlainGroup(p, end, 1, *this)) return false;
+        if (p != end && *p == ' ') ++p;
     }
     return true;
 }
 
-bool Node::parsePlainGroup(std::string_view text, size_t& i, int depth, Node& owner) {
-    const size_t n = text.size();
-    size_t start = ++i;  // past "("
-    while (i < n && isPlainWordChar(text[i])) ++i;
-    if (i == start || i == n) return false;
-    mHeader.assign(text.data() + start, i - start);
+bool Node::parsePlainGroup(const char*& cursor, const char* end, int depth, Node& owner) {
+    const char* p = cursor + 1;  // past "("
+    const char* word = p;
+    p = plainWordEnd(p, end);
+    if (p == word || p == end) return false;
+    setText(mHeader, std::string_view(word, static_cast<size_t>(p - word)));
     bool afterGroup = false;
     for (;;) {
-        const char c = text[i];
+        const char c = *p;
         if (c == ')') {
-            ++i;
+            cursor = p + 1;
             return true;
         }
         if (c == ' ') {
-            if (++i == n) return false;
+            if (++p == end) return false;
         } else if (c != '(' || !afterGroup) {
             return false;
         }
-        if (text[i] == '(') {
+        if (*p == '(') {
             if (depth >= kMaxDepth) return false;
             Node* child = owner.takeNode();
             vec.push_back(child);
-            if (!child->parsePlainGroup(text, i, depth + 1, owner) || i == n) return false;
+            if (!child->parsePlainGroup(p, end, depth + 1, owner) || p == end) return false;
             afterGroup = true;
         } else {
-            start = i;
-            while (i < n && isPlainWordChar(text[i])) ++i;
-            if (i == start || i == n) return false;
-            vec.push_back(owner.takeLeaf(text.substr(start, i - start)));
+            word = p;
+            p = plainWordEnd(p, end);
+            if (p == word || p == end) return false;
+            vec.push_back(owner.takeLeaf(std::string_view(word, static_cast<size_t>(p - word))));
             afterGroup = false;
         }
     }
@@ -180,6 +202,7 @@ void Node::parseAnyMessage(std::string_view text) {
         // A lone space between groups is carried into the next piece and trimmed there.
         if (piece.size() == 1) continue;
         Node* child = takeNode();
+        child->mHeader.clear();  // the general rules append the header
         vec.push_back(child);
         if (!child->parseGroup(piece, 1, *this)) {
             vec.clear();
@@ -227,6 +250,7 @@ bool Node::addPiece(std::string_view piece, int depth, Node& owner) {
     if (item[0] == '(') {
         if (depth >= kMaxDepth) return false;
         Node* child = owner.takeNode();
+        child->mHeader.clear();
         vec.push_back(child);
         return child->parseGroup(item, depth + 1, owner);
     }

@@ -63,10 +63,11 @@ class Node : public SExpression {
     // One pass over a message in the form the server writes; false, with a partial tree, at the
     // first thing outside that form (then the general rules decide).
     bool parsePlainMessage(std::string_view text);
-    bool parsePlainGroup(std::string_view text, size_t& i, int depth, Node& owner);
+    bool parsePlainGroup(const char*& cursor, const char* end, int depth, Node& owner);
     // The general grouping rules for any text.
     void parseAnyMessage(std::string_view text);
-    // A cleared element from this node's store, or a new one added to it.
+    // An element from this node's store, or a new one added to it: a node without children
+    // (its header is left for the caller to set), a leaf holding text.
     Node* takeNode();
     Atomic* takeLeaf(std::string_view text);
     // Returns false when the nesting limit was reached somewhere below this node. New elements

@@ -17,9 +17,10 @@ const Variant* presentAtom(Node* node, int k) {
 
 }  // namespace
 
-std::string atomText(Node* node, int k) {
+const std::string& atomText(Node* node, int k) {
+    static const std::string absent(" ");
     const Variant* atom = presentAtom(node, k);
-    return atom != nullptr ? atom->storage : " ";
+    return atom != nullptr ? atom->storage : absent;
 }
 
 bool hasAtom(Node* node, int k) { return presentAtom(node, k) != nullptr; }

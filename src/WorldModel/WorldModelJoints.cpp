@@ -31,8 +31,8 @@ float* jointSlot(WorldModel& wm, const std::string& name) {
 void WorldModel::setJointAngles(const std::string&) {
     for (int c = 0; c < bigTree.getSize(); ++c) {
         Node* percept = bigTree.getNode(c);
-        if (percept == nullptr || percept->getMheader() != "HJ") continue;
-        const std::string name = atomText(percept->getNode("n"), 0);
+        if (percept == nullptr || percept->mHeader != "HJ") continue;
+        const std::string& name = atomText(percept->getNode("n"), 0);
         Node* ax = percept->getNode("ax");
         if (ax == nullptr) continue;
         float* slot = jointSlot(*this, name);

@@ -181,6 +181,11 @@ std::vector<double> numbersToWrite() {
                                   1.234565,
                                   1.2345650001,
                                   999999.0,
+                                  -999999.0,
+                                  1e6 - 0.5,
+                                  999998.5,
+                                  -0.4,
+                                  0.9999999,
                                   999999.5,
                                   1e6,
                                   -1e6,
@@ -209,6 +214,9 @@ std::vector<double> numbersToWrite() {
     std::uniform_real_distribution<double> mantissa(-10, 10);
     std::uniform_int_distribution<int> exponent(-12, 12);
     for (int k = 0; k < 20000; ++k) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    // Whole numbers, which have a shorter way to the same text.
+    std::uniform_int_distribution<int> whole(-1100000, 1100000);
+    for (int k = 0; k < 2000; ++k) values.push_back(whole(rng));
     // The angles the skills actually send: float arithmetic widened to double.
     std::uniform_real_distribution<float> angle(-120, 120);
     for (int k = 0; k < 2000; ++k) values.push_back(angle(rng));
