@@ -11,16 +11,22 @@
 
 namespace {
 
-// The least any parse must do: look at every byte once, keeping the nesting depth.
+// The change of nesting depth each byte makes.
+struct DepthChanges {
+    int8_t of[256];
+    constexpr DepthChanges() : of() {
+        of[static_cast<unsigned char>('(')] = 1;
+        of[static_cast<unsigned char>(')')] = -1;
+    }
+};
+constexpr DepthChanges kDepthChanges;
+
+// The least any parse must do: look at every byte once, following the nesting depth.
 void BM_OnePassFloor(benchmark::State& state) {
     overRecordedMessages(state, [](const std::string& message) {
         int64_t depth = 0;
-        int64_t groups = 0;
-        for (char c : message) {
-            depth += (c == '(') - (c == ')');
-            groups += (depth == 0);
-        }
-        benchmark::DoNotOptimize(groups);
+        for (char c : message) depth += kDepthChanges.of[static_cast<unsigned char>(c)];
+        benchmark::DoNotOptimize(depth);
     });
 }
 BENCHMARK(BM_OnePassFloor)->Arg(0)->Arg(1);

@@ -122,8 +122,9 @@ constexpr PlainWordChars kPlainWordChars;
 bool isPlainWordChar(char c) { return kPlainWordChars.table[static_cast<unsigned char>(c)]; }
 
 // The end of the word starting at p: its first character that is not a plain word character.
-const char* plainWordEnd(const char* p, const char* end) {
-    while (p != end && isPlainWordChar(*p)) ++p;
+// Needs no bound: a plain message ends in a character that ends every word.
+const char* plainWordEnd(const char* p) {
+    while (isPlainWordChar(*p)) ++p;
     return p;
 }
 
@@ -135,6 +136,7 @@ const char* plainWordEnd(const char* p, const char* end) {
 bool Node::parsePlainMessage(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
+    if (isPlainWordChar(end[-1])) return false;  // so that every word ends inside the text
     if (*p == ' ') ++p;
     while (p != end) {
         if (*p != '(') return false;
@@ -149,7 +151,7 @@ bool Node::parsePlainMessage(std::string_view text) {
 bool Node::parsePlainGroup(const char*& cursor, const char* end, int depth, Node& owner) {
     const char* p = cursor + 1;  // past "("
     const char* word = p;
-    p = plainWordEnd(p, end);
+    p = plainWordEnd(p);
     if (p == word || p == end) return false;
     setText(mHeader, std::string_view(word, static_cast<size_t>(p - word)));
     bool afterGroup = false;
@@ -172,7 +174,7 @@ bool Node::parsePlainGroup(const char*& cursor, const char* end, int depth, Node
             afterGroup = true;
         } else {
             word = p;
-            p = plainWordEnd(p, end);
+            p = plainWordEnd(p);
             if (p == word || p == end) return false;
             vec.push_back(owner.takeLeaf(std::string_view(word, static_cast<size_t>(p - word))));
             afterGroup = false;

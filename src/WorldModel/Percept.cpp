@@ -11,7 +11,7 @@ namespace {
 const Variant* presentAtom(Node* node, int k) {
     if (node == nullptr) return nullptr;
     const Variant* atom = node->findAtomic(k);
-    if (atom == nullptr || atom->storage == " ") return nullptr;
+    if (atom == nullptr || (atom->storage.size() == 1 && atom->storage[0] == ' ')) return nullptr;
     return atom;
 }
 

@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "WorldModel/Percept.h"
 #include "WorldModel/WorldModel.h"
 
@@ -22,7 +24,7 @@ void WorldModel::readGyro() {
     // Missing or non-finite rates count as no rotation.
     float rate[3] = {0, 0, 0};
     Node* gyr = bigTree.getNode("GYR");
-    if (gyr != nullptr && atomText(gyr->getNode("n"), 0) == "torso") {
+    if (gyr != nullptr && atomText(gyr->getNode("n"), 0) == std::string_view("torso")) {
         Node* rt = gyr->getNode("rt");
         if (rt != nullptr) {
             for (int k = 0; k < 3; ++k) readFinite(rt, k, rate[k]);
@@ -36,7 +38,7 @@ void WorldModel::readAccelerometer() {
     if (acc == nullptr) return;
     LASTacc = acctorso;
     Node* name = acc->getNode("n");
-    if (name == nullptr || atomText(name, 0) != "torso") return;
+    if (name == nullptr || atomText(name, 0) != std::string_view("torso")) return;
     Node* a = acc->getNode("a");
     if (a != nullptr) {
         // A missing or non-finite component keeps the previous one.
