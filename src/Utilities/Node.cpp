@@ -150,6 +150,7 @@ bool Node::parsePlainMessage(std::string_view text) {
 
 bool Node::parsePlainGroup(const char*& cursor, const char* end, int depth, Node& owner) {
     const char* p = cursor + 1;  // past "("
+    if (p == end) return false;
     const char* word = p;
     p = plainWordEnd(p);
     if (p == word || p == end) return false;
