@@ -3,47 +3,63 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "../tests/support/CaptureFile.h"
 #include "Agent/Player.h"
+#include "MessageLoop.h"
+#include "SilencedStdout.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
-const char* const kCaptures[] = {"standing.txt", "playon.txt", "kickoff_left.txt"};
+// Allocations of the cycles that start a placement phase, where the formation file is read
+// anew from disk, apart from those of all other cycles.
+struct CycleAllocations {
+    int64_t steadyCycles = 0;
+    int64_t steadyAllocations = 0;
+    int64_t placementStarts = 0;
+    int64_t placementAllocations = 0;
+};
 
-// One iteration is one cycle on the next message of the recording, in recorded order.
 void BM_Cycle(benchmark::State& state) {
-    const std::vector<std::string> messages = readCapture(kCaptures[state.range(0)]);
-    if (messages.empty()) {
-        state.SkipWithError("capture file missing");
-        return;
-    }
     // Run where a player runs: beside the shipped formation.conf and pso.in.
     if (chdir(CONFIG_DIR) != 0) {
         state.SkipWithError("config folder missing");
         return;
     }
+    const SilencedStdout silenced;  // the walking line of every cycle
     WorldModel wm;
     Player player(&wm, nullptr);  // the cycle's middle part never touches the connection
     player.number = 7;
-    std::size_t next = 0;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        player.str = messages[next];
-        bytes += messages[next].size();
-        next = (next + 1) % messages.size();
+    CycleAllocations counts;
+    const auto cycle = [&](const std::string& message) {
+        const int64_t before = allocationsSoFar();
+        player.str = message;  // as the connection's receive fills it
         player.Update();
+        const bool placementStart = wm.isBeforeKickOff() && lastPM;  // newDecision beams now
         player.newDecision();
-        std::string command = player.getCommand();
-        benchmark::DoNotOptimize(command);
+        benchmark::DoNotOptimize(player.getCommand().data());
+        const int64_t made = allocationsSoFar() - before;
+        if (placementStart) {
+            ++counts.placementStarts;
+            counts.placementAllocations += made;
+        } else {
+            ++counts.steadyCycles;
+            counts.steadyAllocations += made;
+        }
+    };
+    overRecordedMessages(state, cycle, [&counts] { counts = CycleAllocations(); });
+    if (counts.steadyCycles > 0) {
+        state.counters["steady_allocs_per_cycle"] =
+            static_cast<double>(counts.steadyAllocations) / counts.steadyCycles;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.SetLabel(kCaptures[state.range(0)]);
+    if (counts.placementStarts > 0) {
+        state.counters["allocs_per_placement"] =
+            static_cast<double>(counts.placementAllocations) / counts.placementStarts;
+    }
 }
-BENCHMARK(BM_Cycle)->DenseRange(0, 2);
+BENCHMARK(BM_Cycle)->Arg(0)->Arg(1);
 
 // The effector message alone, with a beam pending and every joint commanded.
 void BM_GetCommand(benchmark::State& state) {
@@ -56,8 +72,7 @@ void BM_GetCommand(benchmark::State& state) {
         player.count = 0;
         for (int k = 0; k < 6; ++k)
             player.leg[0][k].finalAngle = player.leg[1][k].finalAngle = 1.234567 * k;
-        std::string command = player.getCommand();
-        benchmark::DoNotOptimize(command);
+        benchmark::DoNotOptimize(player.getCommand().data());
     }
 }
 BENCHMARK(BM_GetCommand);

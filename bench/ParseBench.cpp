@@ -1,34 +1,52 @@
-// Cost of turning one recorded server message into its tree, as the world model does every cycle.
+// Turning one recorded server message into its tree, beside the yardstick (a naive parse) and
+// the floor (one pass over the bytes).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "../tests/support/CaptureFile.h"
+#include "MessageLoop.h"
+#include "NaiveParse.h"
 #include "Utilities/Node.h"
 
 namespace {
 
-// One message per iteration, cycling through a whole recording (vision comes every third one).
-void BM_ParseRecordedMessage(benchmark::State& state) {
-    const auto messages = readCapture("playon.txt");
-    if (messages.empty()) {
-        state.SkipWithError("no recorded messages");
-        return;
+// The change of nesting depth each byte makes.
+struct DepthChanges {
+    int8_t of[256];
+    constexpr DepthChanges() : of() {
+        of[static_cast<unsigned char>('(')] = 1;
+        of[static_cast<unsigned char>(')')] = -1;
     }
+};
+constexpr DepthChanges kDepthChanges;
+
+// The least any parse must do: look at every byte once, following the nesting depth.
+void BM_OnePassFloor(benchmark::State& state) {
+    overRecordedMessages(state, [](const std::string& message) {
+        int64_t depth = 0;
+        for (char c : message) depth += kDepthChanges.of[static_cast<unsigned char>(c)];
+        benchmark::DoNotOptimize(depth);
+    });
+}
+BENCHMARK(BM_OnePassFloor)->Arg(0)->Arg(1);
+
+void BM_NaiveParse(benchmark::State& state) {
+    overRecordedMessages(state, [](const std::string& message) {
+        NaiveNode root = naiveParse(message);
+        benchmark::DoNotOptimize(root.children.data());
+    });
+}
+BENCHMARK(BM_NaiveParse)->Arg(0)->Arg(1);
+
+void BM_TreeParse(benchmark::State& state) {
     Node root;
-    size_t next = 0;
-    int64_t bytes = 0;
-    for (auto _ : state) {
-        const std::string& message = messages[next];
+    overRecordedMessages(state, [&root](const std::string& message) {
         root.fParse(message);
         benchmark::DoNotOptimize(root.getSize());
-        bytes += static_cast<int64_t>(message.size());
-        next = (next + 1) % messages.size();
-    }
-    state.SetBytesProcessed(bytes);
+    });
 }
-BENCHMARK(BM_ParseRecordedMessage);
+BENCHMARK(BM_TreeParse)->Arg(0)->Arg(1);
 
 // The largest message the connection accepts, nested as deep as the parser builds.
 void BM_ParseDeepestAcceptedMessage(benchmark::State& state) {

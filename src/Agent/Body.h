@@ -21,8 +21,9 @@ class Body {
     // joint's command. Always true.
     bool setBody();
 
-    // The effector message: the pending beam request, if any, then the 22 joint speeds.
-    std::string getCommand();
+    // The effector message: the pending beam request, if any, then the 22 joint speeds. The text
+    // is kept by the body and stays valid until the next call.
+    const std::string& getCommand();
 
     int count;                // beam requests sent since the last beam placement
     std::string TeamName;     // sent in the registration message
@@ -35,6 +36,9 @@ class Body {
     int number;            // the player's uniform number
     bool beam;             // a beam request is pending
     VecPosition Beam_Pos;  // where to beam: x, y and the rotation in degrees
+
+  private:
+    std::string commandText;  // the last effector message
 };
 
 #endif

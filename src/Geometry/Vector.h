@@ -1,8 +1,11 @@
 #ifndef GEOMETRY_VECTOR_H
 #define GEOMETRY_VECTOR_H
 
+#include <array>
 #include <cmath>
 #include <memory>
+
+#include "Utilities/RecyclingAllocator.h"
 
 namespace Converter {
 double atan2Deg(double y, double x);
@@ -16,7 +19,7 @@ template <typename T, int N>
 class Vector {
   public:
     // New elements start at zero.
-    Vector() : d(new T[N]()) {}
+    Vector() : d(newElements()) {}
     Vector(const Vector& other) = default;
 
     // Copies the values into this vector's own array; the handles stay apart.
@@ -87,6 +90,15 @@ class Vector {
     }
 
     std::shared_ptr<T[]> d;
+
+  private:
+    // One recycled block holds the count and the elements; d points at the elements in it.
+    static std::shared_ptr<T[]> newElements() {
+        using Elements = std::array<T, N>;
+        const std::shared_ptr<Elements> block =
+            std::allocate_shared<Elements>(RecyclingAllocator<Elements>());
+        return std::shared_ptr<T[]>(block, block->data());
+    }
 };
 
 // Three doubles: hip and ankle targets and the beam position.

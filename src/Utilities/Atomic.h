@@ -9,6 +9,8 @@
 // A leaf of the message tree: one word or number, kept as text.
 class Atomic : public SExpression {
   public:
+    Atomic() : SExpression(false) {}
+
     void parse(std::string s) override;
     Variant getmValue();
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 
+#include "Utilities/RecyclingAllocator.h"
+
 // A small fixed-size matrix that, like Vector, is a handle: copies and assignments share the
 // element storage, which is released with its last handle. Element (i, j) is row i, column j.
 template <typename T, unsigned char R, unsigned char C>
@@ -12,7 +14,7 @@ class Matrix {
     using Rows = std::array<std::array<T, C>, R>;
 
     // All elements start at zero.
-    Matrix() : d(std::make_shared<Rows>()) {}
+    Matrix() : d(std::allocate_shared<Rows>(RecyclingAllocator<Rows>())) {}
 
     // Returns false and changes nothing when (n, m) is not an element.
     bool set(int n, int m, float v) {

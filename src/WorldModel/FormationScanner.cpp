@@ -16,10 +16,10 @@ bool FormationScanner::nextLine(std::string& result) {
     if (pos >= text.size()) return false;
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) {
-        result = text.substr(pos);
+        result.assign(text, pos, std::string::npos);
         pos = text.size();
     } else {
-        result = text.substr(pos, end - pos);
+        result.assign(text, pos, end - pos);  // into the line's own storage
         pos = end + 1;
         ++line;
     }

@@ -4,16 +4,31 @@
 
 #include "Utilities/Variant.h"
 
-std::string atomText(Node* node, int k) {
-    if (node == nullptr) return " ";
-    return node->getAtomic(k).to<std::string>();
+namespace {
+
+// Atom k of node, read in place; null when the node or the atom is missing, or when the atom is
+// the one-space text a failed leaf lookup gives.
+const Variant* presentAtom(Node* node, int k) {
+    if (node == nullptr) return nullptr;
+    const Variant* atom = node->findAtomic(k);
+    if (atom == nullptr || (atom->storage.size() == 1 && atom->storage[0] == ' ')) return nullptr;
+    return atom;
 }
 
-bool hasAtom(Node* node, int k) { return atomText(node, k) != " "; }
+}  // namespace
+
+const std::string& atomText(Node* node, int k) {
+    static const std::string absent(" ");
+    const Variant* atom = presentAtom(node, k);
+    return atom != nullptr ? atom->storage : absent;
+}
+
+bool hasAtom(Node* node, int k) { return presentAtom(node, k) != nullptr; }
 
 bool readFinite(Node* node, int k, float& out) {
-    if (!hasAtom(node, k)) return false;
-    const float value = node->getAtomic(k).to<float>();
+    const Variant* atom = presentAtom(node, k);
+    if (atom == nullptr) return false;
+    const float value = atom->to<float>();
     if (!std::isfinite(value)) return false;
     out = value;
     return true;

@@ -13,8 +13,9 @@ bool hasAtom(Node* node, int k);
 // is missing or the reading is not a finite number (the server now and then sends "nan").
 bool readFinite(Node* node, int k, float& out);
 
-// Atom k of node as text; " " when the node or the atom is missing.
-std::string atomText(Node* node, int k);
+// Atom k of node as text; " " when the node or the atom is missing. The text is the leaf's own,
+// valid until the tree is parsed again.
+const std::string& atomText(Node* node, int k);
 
 // Nothing on a field of 21 m by 14 m is this far from the robot. A landmark or ball sighting
 // farther away (or not a finite number) is damage and counts as not seen: its square could

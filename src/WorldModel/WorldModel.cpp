@@ -45,7 +45,7 @@ WorldModel::~WorldModel() {
     for (Flag* flag : mFlag) delete flag;
 }
 
-bool WorldModel::update(std::string msg, int) {
+bool WorldModel::update(const std::string& msg, int) {
     bigTree.fParse(msg);
     setJointAngles(msg);
     parse(msg);

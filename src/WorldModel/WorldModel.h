@@ -20,9 +20,9 @@ class WorldModel {
     WorldModel& operator=(const WorldModel&) = delete;
 
     // Interprets one message; always true. The integer is not read.
-    bool update(std::string msg, int);
-    void setJointAngles(std::string);
-    bool parse(std::string);
+    bool update(const std::string& msg, int);
+    void setJointAngles(const std::string&);
+    bool parse(const std::string&);
 
     Vector<float, 3> getAgent_Pos();
     PlayMode getPlayMode();

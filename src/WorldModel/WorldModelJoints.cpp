@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "WorldModel/Percept.h"
 #include "WorldModel/WorldModel.h"
 
@@ -28,11 +30,11 @@ float* jointSlot(WorldModel& wm, const std::string& name) {
 
 }  // namespace
 
-void WorldModel::setJointAngles(std::string) {
+void WorldModel::setJointAngles(const std::string&) {
     for (int c = 0; c < bigTree.getSize(); ++c) {
         Node* percept = bigTree.getNode(c);
-        if (percept == nullptr || percept->getMheader() != "HJ") continue;
-        const std::string name = atomText(percept->getNode("n"), 0);
+        if (percept == nullptr || percept->mHeader != std::string_view("HJ")) continue;
+        const std::string& name = atomText(percept->getNode("n"), 0);
         Node* ax = percept->getNode("ax");
         if (ax == nullptr) continue;
         float* slot = jointSlot(*this, name);

@@ -1,7 +1,9 @@
+#include <string_view>
+
 #include "WorldModel/Percept.h"
 #include "WorldModel/WorldModel.h"
 
-bool WorldModel::parse(std::string) {
+bool WorldModel::parse(const std::string&) {
     // Whatever the message holds, its interpretation must not stop the agent's cycle: an
     // exception ends this message's reading and keeps what was read so far.
     try {
@@ -23,7 +25,7 @@ void WorldModel::readGyro() {
     // Missing or non-finite rates count as no rotation.
     float rate[3] = {0, 0, 0};
     Node* gyr = bigTree.getNode("GYR");
-    if (gyr != nullptr && atomText(gyr->getNode("n"), 0) == "torso") {
+    if (gyr != nullptr && atomText(gyr->getNode("n"), 0) == std::string_view("torso")) {
         Node* rt = gyr->getNode("rt");
         if (rt != nullptr) {
             for (int k = 0; k < 3; ++k) readFinite(rt, k, rate[k]);
@@ -37,7 +39,7 @@ void WorldModel::readAccelerometer() {
     if (acc == nullptr) return;
     LASTacc = acctorso;
     Node* name = acc->getNode("n");
-    if (name == nullptr || atomText(name, 0) != "torso") return;
+    if (name == nullptr || atomText(name, 0) != std::string_view("torso")) return;
     Node* a = acc->getNode("a");
     if (a != nullptr) {
         // A missing or non-finite component keeps the previous one.

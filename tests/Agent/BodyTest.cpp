@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Agent/Body.h"
 #include "WorldModel/WorldModel.h"
@@ -160,6 +165,100 @@ TEST_F(BodyTest, BeamCoordinatesUseSixSignificantDigits) {
         "(rle1 0)(rle2 0)(rle3 0)(rle4 0)(rle5 0)(rle6 0)"
         "(lle1 0)(lle2 0)(lle3 0)(lle4 0)(lle5 0)(lle6 0)(he1 0)(he2 0)",
         body.getCommand());
+}
+
+// Speeds and beam coordinates of every magnitude and sign, including the points where the
+// six-digit general notation rounds up to the next power of ten or switches to exponent form.
+std::vector<double> numbersToWrite() {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  6.0,
+                                  -6.0,
+                                  0.5,
+                                  1.234565,
+                                  1.2345650001,
+                                  999999.0,
+                                  -999999.0,
+                                  1e6 - 0.5,
+                                  999998.5,
+                                  -0.4,
+                                  0.9999999,
+                                  999999.5,
+                                  1e6,
+                                  -1e6,
+                                  123456.5,
+                                  1234567.0,
+                                  0.0001,
+                                  0.00001,
+                                  0.000099999949,
+                                  9.9999949e-5,
+                                  1e-7,
+                                  -2.5e-9,
+                                  1e100,
+                                  -1e-100,
+                                  1.7976931348623157e308,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  1.0 / 3.0,
+                                  -2.0 / 3.0,
+                                  inf,
+                                  -inf,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN(),
+                                  0.1f,
+                                  13.3f};
+    std::mt19937_64 rng(2718);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    for (int k = 0; k < 20000; ++k) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    // Whole numbers, which have a shorter way to the same text.
+    std::uniform_int_distribution<int> whole(-1100000, 1100000);
+    for (int k = 0; k < 2000; ++k) values.push_back(whole(rng));
+    // The angles the skills actually send: float arithmetic widened to double.
+    std::uniform_real_distribution<float> angle(-120, 120);
+    for (int k = 0; k < 2000; ++k) values.push_back(angle(rng));
+    return values;
+}
+
+// The effector message of the body, written through an output stream the plain way.
+std::string streamedCommand(Body& body) {
+    std::ostringstream out;
+    if (body.beam && body.count < 21) {
+        out << "(beam " << body.Beam_Pos.get(0) << " " << body.Beam_Pos.get(1) << " "
+            << body.Beam_Pos.get(2) << ")";
+    }
+    const auto joints = [&out](const char* name, Joint* group, int n) {
+        for (int k = 0; k < n; ++k)
+            out << "(" << name << k + 1 << " " << group[k].getAngle() << ")";
+    };
+    joints("lae", body.hand[1], 4);
+    joints("rae", body.hand[0], 4);
+    joints("rle", body.leg[0], 6);
+    joints("lle", body.leg[1], 6);
+    joints("he", body.head, 2);
+    return out.str();
+}
+
+TEST_F(BodyTest, NumbersAreWrittenByteForByteAsAStreamWritesThem) {
+    const std::vector<double> values = numbersToWrite();
+    Joint* joints[22];
+    int n = 0;
+    for (auto& arm : body.hand)
+        for (Joint& joint : arm) joints[n++] = &joint;
+    for (auto& leg : body.leg)
+        for (Joint& joint : leg) joints[n++] = &joint;
+    for (Joint& joint : body.head) joints[n++] = &joint;
+    for (size_t first = 0; first < values.size(); first += 25) {
+        for (int k = 0; k < 22; ++k) joints[k]->finalAngle = values[(first + k) % values.size()];
+        for (int k = 0; k < 3; ++k) body.Beam_Pos.set(k, values[(first + 22 + k) % values.size()]);
+        body.beam = true;
+        body.count = 0;
+        const std::string expected = streamedCommand(body);
+        ASSERT_EQ(expected, body.getCommand()) << "values from " << first;
+    }
 }
 
 }  // namespace
