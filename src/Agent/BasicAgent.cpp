@@ -27,11 +27,7 @@ void BasicAgent::Update() {
     setBody();
 }
 
-void BasicAgent::send() {
-    std::string command = getCommand();
-    if (syncMode) command += "(syn)";
-    mConnection->send(command);
-}
+void BasicAgent::send() { mConnection->send(getCommand()); }
 
 bool BasicAgent::syncFromEnvironment() {
     const char* value = std::getenv(kSyncEnvironmentVariable);

@@ -56,7 +56,6 @@ class BasicAgent : public Body {
     static constexpr const char* kSyncEnvironmentVariable = "MORAVELKIN_SYNC";
     // Whether the environment asks for synchronous mode (set, not empty and not "0").
     static bool syncFromEnvironment();
-    bool syncMode = false;
 
     std::string str;  // the last message received from the server; empty after a failed receive
     Formation formation;

@@ -81,5 +81,6 @@ const std::string& Body::getCommand() {
     appendJoints(out, "rle", leg[0], 6);
     appendJoints(out, "lle", leg[1], 6);
     appendJoints(out, "he", head, 2);
+    if (syncMode) out += "(syn)";
     return out;
 }

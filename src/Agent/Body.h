@@ -33,9 +33,10 @@ class Body {
     Joint hand[2][4];
     Joint head[2];
     Joint leg[2][6];
-    int number;            // the player's uniform number
-    bool beam;             // a beam request is pending
-    VecPosition Beam_Pos;  // where to beam: x, y and the rotation in degrees
+    int number;             // the player's uniform number
+    bool beam;              // a beam request is pending
+    bool syncMode = false;  // synchronous mode: every effector message ends with "(syn)"
+    VecPosition Beam_Pos;   // where to beam: x, y and the rotation in degrees
 
   private:
     std::string commandText;  // the last effector message
