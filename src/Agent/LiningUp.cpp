@@ -77,7 +77,8 @@ bool Agent::lineUp() {
         lineUpState = 1;
         return false;
     }
-    if (!reset(2)) return false;
+    // The standing posture the kick was measured from.
+    if (!reset(10)) return false;
     lineUpState = 0;
     return true;
 }

@@ -100,6 +100,11 @@ bool Player::Decision() {
             }
             break;
         case 4:
+            // The head stays still and level through the kick, as when the kick was measured: a
+            // head scanning or looking down shifts the weight while standing on one leg.
+            watchBall = true;
+            set_Head(1, 0, 20, 2);
+            set_Head(2, 0, 20, 2);
             if (Both_kick()) {
                 dste = 5;
                 return true;

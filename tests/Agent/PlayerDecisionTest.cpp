@@ -258,7 +258,13 @@ TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
         {1, 2, [](Player& p) { return p.reset(2); }},
         {2, 3, [](Player& p) { return p.turntonormalaball(10); }},
         {3, 4, [](Player& p) { return p.lineUp(); }},
-        {4, 5, [](Player& p) { return p.Both_kick(); }},
+        {4, 5,
+         [](Player& p) {
+             p.watchBall = true;
+             p.set_Head(1, 0, 20, 2);
+             p.set_Head(2, 0, 20, 2);
+             return p.Both_kick();
+         }},
         {5, 0, [](Player& p) { return p.reset(2); }},
     };
     for (const PhaseCase& phase : phases) {
