@@ -78,6 +78,8 @@ class TouchesTest(unittest.TestCase):
             ("another robot is nearer", frames(rolling, [near, nearer]), {("R", 4): 1}),
             ("player too far", frames(rolling, [far]), {}),
             ("two pushes 1 s apart", frames(twice, [near]), {("L", 9): 2}),
+            # A kick sends the ball 0.25 m in the first frame: out of reach when it is next seen.
+            ("kicked away", frames([1.0] * 3 + [1.25 + 0.2 * i for i in range(10)], [near]), {("L", 9): 1}),
         ]
         for name, fs, expected in cases:
             with self.subTest(name):

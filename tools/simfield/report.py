@@ -9,7 +9,8 @@ Definitions, chosen here:
 - Distance walked: the torso's path on the ground, counted in steps of DISTANCE_STEP (so the
   sway of standing adds nothing); jumps faster than TELEPORT_SPEED (beams, moves) are left out.
 - Ball touch: the ball moving faster than TOUCH_SPEED while the player is the robot nearest to
-  it and its torso, projected on the ground, is within TOUCH_DISTANCE of the ball's centre.
+  it and its torso, projected on the ground, is within TOUCH_DISTANCE of the ball's centre (where
+  the ball was when the move began).
   Touching frames less than TOUCH_GAP apart make one touch.
 - Kick-off place: the beam place of the team's formation.conf; a robot is there when its torso
   is within PLACE_TOLERANCE of it (it stands about 0.06 m ahead of the beam point).
@@ -128,9 +129,12 @@ def ball_touches(frames, step):
             dt = s - previous[0]
             speed = math.hypot(ball[0] - previous[1][0], ball[1] - previous[1][1]) / dt
             if TOUCH_SPEED < speed < TELEPORT_SPEED * 4 and frame["robots"]:
-                nearest = min(frame["robots"], key=lambda r: math.hypot(r["x"] - ball[0], r["y"] - ball[1]))
+                # Measured from where the ball was before this frame's move: a kicked ball is
+                # already farther than TOUCH_DISTANCE from the kicker one frame later.
+                origin = previous[1]
+                nearest = min(frame["robots"], key=lambda r: math.hypot(r["x"] - origin[0], r["y"] - origin[1]))
                 key = (nearest["side"], nearest["unum"])
-                if math.hypot(nearest["x"] - ball[0], nearest["y"] - ball[1]) <= TOUCH_DISTANCE:
+                if math.hypot(nearest["x"] - origin[0], nearest["y"] - origin[1]) <= TOUCH_DISTANCE:
                     if key not in last_touch or s - last_touch[key] > TOUCH_GAP:
                         touches[key] = touches.get(key, 0) + 1
                     last_touch[key] = s
