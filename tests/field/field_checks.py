@@ -5,8 +5,8 @@
   for 10 s before kick-off;
 - walk: the striker, alone, walks to a ball 3 m ahead of its place and gets there without falling
   (its speed is reported);
-- drill: the ball 2 m in front of the striker, 60 s of play: how far the ball moved towards the
-  opponent's goal and how many falls (reported, not asserted yet).
+- drill: the ball 2 m in front of the striker, 60 s of play: the ball must move at least 3 m
+  towards the opponent's goal, with at most one fall.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -33,6 +33,10 @@ WALK_TIME = 40.0
 ARRIVAL_DISTANCE = 0.4
 DRILL_BALL = (STRIKER_PLACE[0] + 2.0, 0.0)
 DRILL_TIME = 60.0
+# In the drill the striker must move the ball this far towards the opponent's goal, falling at most
+# this often (measured here: 4 to 9 m and no fall in most runs).
+DRILL_PROGRESS = 3.0
+DRILL_FALLS = 1
 
 
 class CheckFailed(AssertionError):
@@ -113,6 +117,10 @@ def drill(options):
           % (DRILL_TIME, balls[-1][0] - balls[0][0], math.hypot(balls[-1][0] - balls[0][0], balls[-1][1] - balls[0][1]),
              striker["falls"], striker["getups"], striker["touches"], striker["closest_ball"] or math.nan,
              striker["distance"]))
+    progress = balls[-1][0] - balls[0][0]
+    require(progress >= DRILL_PROGRESS, "the ball moved %.2f m towards the opponent's goal, under %.1f m"
+            % (progress, DRILL_PROGRESS))
+    require(striker["falls"] <= DRILL_FALLS, "the striker fell %d times (at most %d)" % (striker["falls"], DRILL_FALLS))
 
 
 CHECKS = [("registration", registration), ("walk", walk), ("drill", drill)]
