@@ -73,7 +73,12 @@ bool Player::Decision() {
     // the approach measures along the field, or it could never come within 0.49 of the ball.
     Vector<float, 3> ballAtMyHeight;
     ballAtMyHeight.setElements(Ball.get(0), Ball.get(1), me.get(2));
-    if (me.getDistanceTo(Ball) > 1.0) {
+    // Lining up reads the ball's place from its latest sighting and decides itself when the ball
+    // is lost, and a kick once begun is finished: a jump of the own position estimate (the head
+    // looks down at the ball, so few landmarks are in view) or the kicked ball flying off must
+    // not break them off half way.
+    const bool closingIn = dste == 3 || dste == 4;
+    if (!closingIn && me.getDistanceTo(Ball) > 1.0) {
         // Too far for the phases below: approach again from the start.
         dste = 0;
         if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;

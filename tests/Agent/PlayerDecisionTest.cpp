@@ -303,7 +303,7 @@ TEST_F(PlayerDecision, ApproachMeasuresAlongTheField) {
 
 TEST_F(PlayerDecision, BallPlayRestartsWhenPushedAwayFromTheBall) {
     Scene scene = playOn(-1, 0, 0.2f, 0, -1, 0);  // 1.2 m from the ball
-    for (int dste : {0, 3, 4, 5}) {
+    for (int dste : {0, 5}) {
         Twin twin(9, scene);
         twin.actual.agent.dste = dste;
         twin.expected.agent.dste = dste;
@@ -315,6 +315,43 @@ TEST_F(PlayerDecision, BallPlayRestartsWhenPushedAwayFromTheBall) {
                                  }))
             << dste;
         EXPECT_EQ(twin.actual.agent.dste, 0);
+    }
+    // Lining up gives up by its own reading of the ball, which is as far.
+    Twin liningUp(9, scene);
+    liningUp.actual.agent.dste = 3;
+    liningUp.actual.agent.lineUpState = 1;
+    EXPECT_FALSE(liningUp.actual.cycle([](Player& p) { return p.Decision(); }));
+    EXPECT_EQ(liningUp.actual.agent.dste, 0);
+    EXPECT_EQ(liningUp.actual.agent.lineUpState, 0);
+}
+
+// Once lining up or kicking, the own position estimate no longer breaks the ball play off: the
+// ball's place comes from the latest sighting, and a kick once begun ends.
+TEST_F(PlayerDecision, LiningUpAndKickingIgnoreAJumpOfTheOwnPosition) {
+    Scene scene = playOn(-1, 0, 0.2f, 0, -1, 0);  // the estimate puts the ball 1.2 m away
+    for (int dste : {3, 4}) {
+        Twin twin(9, scene);
+        // ... but the robot saw it in front of its right foot.
+        for (SkillTestBody<Player>* body : {&twin.actual, &twin.expected}) {
+            body->wm.ballSighting.setElements(0.195f, -0.05f, -0.5f);
+            body->agent.dste = dste;
+        }
+        for (int k = 0; k < 5; ++k) {
+            ASSERT_TRUE(twin.compare([](Player& p) { p.Decision(); },
+                                     [dste](Player& p) {
+                                         p.Ball = p.wm->getBall()->getPosition();
+                                         if (dste == 3) {
+                                             if (p.lineUp()) p.dste = 4;
+                                         } else {
+                                             p.watchBall = true;
+                                             p.set_Head(1, 0, 20, 2);
+                                             p.set_Head(2, 0, 20, 2);
+                                             if (p.Both_kick()) p.dste = 5;
+                                         }
+                                     }))
+                << dste << " cycle " << k;
+        }
+        EXPECT_NE(twin.actual.agent.dste, 0) << dste;
     }
 }
 
