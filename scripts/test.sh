@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make libboost-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-matplotlib
-  python3-numpy)
+  python3-numpy python3-optuna python3-cmaes)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

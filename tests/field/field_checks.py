@@ -6,7 +6,8 @@
 - walk: the striker, alone, walks to a ball 3 m ahead of its place and gets there without falling
   (its speed is reported);
 - drill: the ball 2 m in front of the striker, 60 s of play: how far the ball moved towards the
-  opponent's goal and how many falls (reported, not asserted yet).
+  opponent's goal and how many falls (reported, not asserted yet);
+- tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -21,7 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, match, report, simulator  # noqa: E402
+from simfield import deps, gait, match, report, simulator, tuner  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1
@@ -117,7 +118,25 @@ def drill(options):
              striker["distance"]))
 
 
-CHECKS = [("registration", registration), ("walk", walk), ("drill", drill)]
+def tune(options):
+    out = os.path.join(options.out_root, "tune")
+    argv = ["--out", out, "--trials", "2", "--seed", "1",
+            "--walk-trial", os.path.join(os.path.dirname(options.agent), "walk_trial")]
+    if options.sync:
+        argv.append("--sync")
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    status = tuner.main(argv)
+    require(status == 0, "tools/tune_gait exited with status %d; see %s" % (status, out))
+    study = tuner.open_study("sqlite:///" + os.path.join(out, "study.db"), tuner.STUDY, [0.0] * 10)
+    done = tuner.complete_trials(study)
+    require(len(done) == 2, "%d of 2 trials completed" % len(done))
+    # The first trial walks the gait the search starts from, config/pso.in.
+    require(all("straight" in t.user_attrs for t in done), "a trial without the straight course's figures")
+    gait.read_tuning_file(os.path.join(out, "pso.in"))
+
+
+CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune)]
 
 
 def main():
