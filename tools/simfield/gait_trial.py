@@ -4,7 +4,8 @@ A GaitField keeps one server for a worker's trials on its own loopback ports. Be
 the game goes back to before kick-off, a new trial driver (build/walk_trial) connects, is beamed
 to the course's start and stands; then the game goes to play on and the driver walks. A server
 that dies or hangs fails the trial and is stopped by its process id; the next course starts a
-new one. So does a game clock near half time, after which the server would change the game.
+new one. The game clock goes back to 0 before each course; a server whose clock still nears half
+time is replaced as well.
 """
 
 import os
@@ -78,13 +79,14 @@ class GaitField:
         figures["waypoints"] = waypoints
         return straight["score"] + waypoints["score"], figures
 
-    def run_course(self, coefficients, course):
-        """The ground-truth frames of one course walked with the coefficients."""
+    def run_course(self, coefficients, course, seconds=None):
+        """The ground-truth frames of one course walked with the coefficients (for `seconds` of
+        game time, default the course's own)."""
         if course == "straight":
-            start, seconds = gait.STRAIGHT_START, gait.STRAIGHT_SECONDS
+            start, seconds = gait.STRAIGHT_START, seconds or gait.STRAIGHT_SECONDS
             extra = ["--gain", "1.0"]
         else:
-            start, seconds = gait.WAYPOINT_START, gait.WAYPOINT_SECONDS
+            start, seconds = gait.WAYPOINT_START, seconds or gait.WAYPOINT_SECONDS
             extra = ["--waypoints", ";".join("%g,%g" % p for p in gait.WAYPOINTS)]
         server = self._server()
         folder = tempfile.mkdtemp(prefix="course-", dir=self.work_dir)
@@ -99,6 +101,8 @@ class GaitField:
             except OSError as error:
                 raise TrialFailed("cannot connect to the monitor port: %s" % error)
             recorder.client.play_mode("BeforeKickOff")
+            # Back to game time 0, or half time would come after a few courses and change the game.
+            recorder.client.send("(time 0)")
             env = dict(os.environ)
             env["MORAVELKIN_SYNC"] = "1" if self.sync else "0"
             driver_log = open(driver_log_path, "w")
@@ -127,6 +131,12 @@ class GaitField:
         return frames
 
     def _check(self, recorder, driver, since):
+        if recorder.error:
+            # A server that dies closes its monitor port first: name the exit if that is the cause.
+            try:
+                self.server.process.wait(1.0)
+            except subprocess.TimeoutExpired:
+                pass
         if not self.server.alive:
             raise TrialFailed("the simulator exited with status %s; see %s"
                               % (self.server.process.returncode, self.server.log_path))

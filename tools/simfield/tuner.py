@@ -199,7 +199,61 @@ def parser():
     p.add_argument("--walk-trial", default=os.path.join(REPOSITORY, "build", "walk_trial"),
                    help="the trial driver (default build/walk_trial)")
     p.add_argument("--seed", type=int, help="seed of the search")
+    p.add_argument("--measure", metavar="PSO_IN", help="no search: walk the gait of this file straight ahead "
+                                                       "for 60 s and round the waypoint course, and print its figures")
     return p
+
+
+MEASURE_SECONDS = 60.0
+
+
+def measure(field, coefficients, say):
+    """Prints the figures of one gait: a long straight walk and the waypoint course."""
+    straight = gait.straight_walk(field.run_course(coefficients, "straight", MEASURE_SECONDS), MEASURE_SECONDS)
+    fall = "fell after %.1f s" % straight["fall_time"] if straight["fell"] else "no fall"
+    say("straight at gain 1.0 for %.0f s: %.3f m/s over %.2f m, %s, veer over the first 3 m %.1f degrees, "
+        "%.2f m to the side at the end" % (MEASURE_SECONDS, straight["speed"], straight["forward"], fall,
+                                           straight["veer"], straight["lateral"]))
+    waypoints = gait.waypoint_walk(field.run_course(coefficients, "waypoints"))
+    say("waypoint course: %d of %d points in %.1f s, %.2f m done%s"
+        % (waypoints["reached"], len(gait.WAYPOINTS), waypoints["seconds"], waypoints["metres"],
+           ", fell after %.1f s" % waypoints["fall_time"] if waypoints["fell"] else ", no fall"))
+
+
+def _simulator_and_driver(args, say):
+    """(simulator path, trial driver path), or None after saying what is missing."""
+    try:
+        path = simulator.find_simulator(args.simulator)
+    except simulator.NoSimulator as error:
+        say("tools/tune_gait: %s" % error)
+        return None
+    if not os.access(args.walk_trial, os.X_OK):
+        say("tools/tune_gait: no trial driver at %s; build it first (cmake --build build --target walk_trial)"
+            % args.walk_trial)
+        return None
+    return path, os.path.abspath(args.walk_trial)
+
+
+def _measure(args, say):
+    from .gait_trial import GaitField, TrialFailed
+
+    try:
+        coefficients = gait.read_tuning_file(args.measure)
+    except (OSError, ValueError) as error:
+        say("tools/tune_gait: --measure: %s" % error)
+        return EXIT_USAGE
+    found = _simulator_and_driver(args, say)
+    if not found:
+        return 1
+    field = GaitField(found[0], found[1], os.path.join(args.out, "measure"), sync=args.sync)
+    try:
+        measure(field, coefficients, say)
+    except TrialFailed as error:
+        say("tools/tune_gait: %s" % error)
+        return 1
+    finally:
+        field.close()
+    return 0
 
 
 def main(argv=None):
@@ -214,28 +268,25 @@ def main(argv=None):
         say("tools/tune_gait: --start-from: %s" % error)
         return EXIT_USAGE
     os.makedirs(args.out, exist_ok=True)
+    if args.measure:
+        return _measure(args, say)
     storage = args.storage or "sqlite:///" + os.path.abspath(os.path.join(args.out, "study.db"))
     try:
         study = open_study(storage, args.study, [min(max(v, LOW), HIGH) for v in x0], args.seed)
     except StorageError as error:
         say("tools/tune_gait: %s" % error)
         return 1
-    try:
-        path = simulator.find_simulator(args.simulator)
-    except simulator.NoSimulator as error:
-        say("tools/tune_gait: %s" % error)
+    found = _simulator_and_driver(args, say)
+    if not found:
         return 1
-    if not os.access(args.walk_trial, os.X_OK):
-        say("tools/tune_gait: no trial driver at %s; build it first (cmake --build build --target walk_trial)"
-            % args.walk_trial)
-        return 1
+    path, walk_trial = found
     from .gait_trial import GaitField
 
     # Other work shares the machine: the simulators and drivers inherit a lower priority.
     os.nice(5)
 
     def field(index):
-        return GaitField(path, os.path.abspath(args.walk_trial), os.path.join(args.out, "worker%d" % index),
+        return GaitField(path, walk_trial, os.path.join(args.out, "worker%d" % index),
                          sync=args.sync)
 
     say("study %s in %s: %d trials so far" % (args.study, hide_password(storage), len(study.trials)))
