@@ -1,11 +1,14 @@
 """Course scores from ground truth recorded on the real simulator (tests/data/gait/), and the
 tuning file the tuner writes for the agent.
 
-The recordings, made with tools/simfield/gait_trial.py at a monitor step of 0.08 s:
+The recordings, made in synchronous mode with tools/simfield/gait_trial.py (monitor step 0.08 s,
+from a second before play on):
 - straight.jsonl: the straight course with every coefficient 0.01 (slow, straight, upright);
-- veer.jsonl: the straight course with every coefficient 0.02 (faster, veers to one side);
-- fall.jsonl: the straight course with every coefficient 0.03 (falls within seconds);
-- waypoints.jsonl: the waypoint course with every coefficient 0.01.
+- veer.jsonl: the straight course with a gait from an early search (0.0268 0.0150 0.0068 0.0380
+  0.0125 / 0.0123 0.0138 0.0146 0.0185 0.0275): upright, but 22 degrees off its line;
+- fall.jsonl: the straight course with every coefficient 0.03 (falls within 2 s);
+- waypoints.jsonl: the waypoint course with another early gait (-0.0027 -0.0196 0.0215 0.0121
+  0.0202 / 0.0065 0.0114 0.0067 0.0042 0.0059): two of the three points, upright.
 """
 
 import math

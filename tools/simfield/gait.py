@@ -88,7 +88,7 @@ def straight_walk(frames, seconds=STRAIGHT_SECONDS, side="L", unum=9):
         "speed": round(forward / max(end_t, 1e-6), 3),
         "veer": round(veer, 1),
         "fell": fall is not None,
-        "fall_time": fall,
+        "fall_time": None if fall is None else round(fall, 2),
         "score": round(score, 4),
     }
 
@@ -122,7 +122,7 @@ def waypoint_walk(frames, start=WAYPOINT_START, waypoints=WAYPOINTS, seconds=WAY
         "metres": round(metres, 3),
         "seconds": round(took, 2),
         "fell": fall is not None,
-        "fall_time": fall,
+        "fall_time": None if fall is None else round(fall, 2),
         "score": round(score, 4),
     }
 

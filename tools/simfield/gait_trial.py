@@ -93,7 +93,7 @@ class GaitField:
         pso = os.path.join(folder, "pso.in")
         gait.write_tuning_file(pso, coefficients)
         truth = os.path.join(folder, "truth.jsonl")
-        driver_log_path = os.path.join(self.work_dir, "walk_trial.log")
+        driver_log_path = self._driver_log = os.path.join(self.work_dir, "walk_trial.log")
         recorder = driver = driver_log = None
         try:
             try:
@@ -141,7 +141,7 @@ class GaitField:
             raise TrialFailed("the simulator exited with status %s; see %s"
                               % (self.server.process.returncode, self.server.log_path))
         if driver.poll() is not None:
-            raise TrialFailed("walk_trial exited with status %s" % driver.returncode)
+            raise TrialFailed("walk_trial exited with status %s%s" % (driver.returncode, _tail(self._driver_log)))
         if recorder.error:
             raise TrialFailed(recorder.error)
         last = recorder.last_frame_wall or since
@@ -195,6 +195,15 @@ def _robot(frame):
     if frame is None:
         return None
     return next((r for r in frame["robots"] if r["side"] == "L" and r["unum"] == UNUM), None)
+
+
+def _tail(path):
+    try:
+        with open(path, errors="replace") as log:
+            lines = log.read().splitlines()
+    except OSError:
+        return ""
+    return ": " + lines[-1] if lines else ""
 
 
 def _said(path, text):

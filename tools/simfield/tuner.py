@@ -10,6 +10,7 @@ import math
 import os
 import queue
 import re
+import signal
 import sys
 import threading
 import time
@@ -25,7 +26,15 @@ STUDY = "gait"
 EXIT_USAGE = 2
 
 
+# This many failed trials in a row mean something other than a bad gait is wrong.
+FAILURES_IN_A_ROW = 5
+
+
 class StorageError(RuntimeError):
+    pass
+
+
+class GivingUp(RuntimeError):
     pass
 
 
@@ -122,6 +131,7 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
         pool.put(evaluator)
     lock = threading.Lock()
     ran = [0]
+    failures = [0, None]  # failed trials in a row, the last failure
 
     def objective(trial):
         coefficients = [trial.suggest_float(name, LOW, HIGH) for name in COEFFICIENTS]
@@ -132,9 +142,16 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
             score, figures = evaluator.evaluate(coefficients)
         except TrialFailed as error:
             say("trial %d failed: %s" % (trial.number, error))
+            with lock:
+                failures[0] += 1
+                failures[1] = error
+                if failures[0] >= FAILURES_IN_A_ROW:
+                    trial.study.stop()
             raise
         finally:
             pool.put(evaluator)
+        with lock:
+            failures[0] = 0
         for course, values in figures.items():
             if values:
                 trial.set_user_attr(course, values)
@@ -158,7 +175,10 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
         plot(study, os.path.join(out, "score.png"))
         if best is not None:
             say("best: trial %d, score %.3f %s" % (best.number, best.value, _summary(best.user_attrs)))
-        say("%d trials in %.1f min: %.2f trials per minute" % (ran[0], minutes, ran[0] / minutes if minutes > 0 else math.nan))
+        say("%d trials in %.1f min: %.2f trials per minute"
+            % (ran[0], minutes, ran[0] / minutes if minutes > 0 else math.nan))
+    if failures[0] >= FAILURES_IN_A_ROW:
+        raise GivingUp("%d trials in a row failed; the last: %s" % (failures[0], failures[1]))
     return best
 
 
@@ -256,6 +276,10 @@ def _measure(args, say):
     return 0
 
 
+def _on_sigterm(signum, frame):
+    raise KeyboardInterrupt  # stops like Ctrl-C: every simulator stopped, the best gait written
+
+
 def main(argv=None):
     args = parser().parse_args(argv)
     say = lambda text: print(text, flush=True)  # noqa: E731
@@ -267,6 +291,7 @@ def main(argv=None):
     except (OSError, ValueError) as error:
         say("tools/tune_gait: --start-from: %s" % error)
         return EXIT_USAGE
+    args.out = os.path.abspath(args.out)
     os.makedirs(args.out, exist_ok=True)
     if args.measure:
         return _measure(args, say)
@@ -290,11 +315,17 @@ def main(argv=None):
                          sync=args.sync)
 
     say("study %s in %s: %d trials so far" % (args.study, hide_password(storage), len(study.trials)))
+    previous = signal.signal(signal.SIGTERM, _on_sigterm)
     try:
         run_study(study, field, args.workers, args.trials, args.out,
                   timeout=args.minutes * 60 if args.minutes else None, say=say)
     except KeyboardInterrupt:
         say("stopped; run the same command again to resume")
         return 130
+    except GivingUp as error:
+        say("tools/tune_gait: %s" % error)
+        return 1
+    finally:
+        signal.signal(signal.SIGTERM, previous)
     say("best gait: %s" % os.path.join(args.out, "pso.in"))
     return 0
