@@ -84,8 +84,8 @@ def striker_track(frames):
 
 
 def walk(options):
-    built, frames = play(options, "walk", ["--players", str(STRIKER), "--start", "playon", "--ball",
-                                           "%g,%g" % WALK_TARGET, "--duration", str(WALK_TIME)])
+    built, frames = play(options, "walk", ["--players", str(STRIKER), "--start", "playon",
+                                           "--ball=%g,%g" % WALK_TARGET, "--duration", str(WALK_TIME)])
     track = striker_track(frames)
     require(track, "no ground truth of the striker in play")
     t0, start, _ = track[0]
@@ -105,8 +105,8 @@ def walk(options):
 
 
 def drill(options):
-    built, frames = play(options, "drill", ["--players", str(STRIKER), "--start", "playon", "--ball",
-                                            "%g,%g" % DRILL_BALL, "--duration", str(DRILL_TIME)])
+    built, frames = play(options, "drill", ["--players", str(STRIKER), "--start", "playon",
+                                            "--ball=%g,%g" % DRILL_BALL, "--duration", str(DRILL_TIME)])
     track = striker_track(frames)
     require(track and track[-1][0] >= DRILL_TIME - 0.5, "the drill did not run its %.0f s" % DRILL_TIME)
     balls = [b for _, _, b in track if b]

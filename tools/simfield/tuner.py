@@ -11,7 +11,6 @@ import os
 import queue
 import re
 import signal
-import sys
 import threading
 import time
 
