@@ -32,7 +32,7 @@ class FakeEvaluator:
         self.failing = failing
         self.closed = False
 
-    def evaluate(self, coefficients):
+    def evaluate(self, coefficients, repeats=1):
         self.calls += 1
         if self.calls in self.failing:
             raise gait_trial.TrialFailed("the simulator hangs")

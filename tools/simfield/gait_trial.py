@@ -68,8 +68,16 @@ class GaitField:
             raise TrialFailed(str(error))
         return self.server
 
-    def evaluate(self, coefficients):
-        """(score, figures) of a gait: the straight course, then, unless it fell, the waypoints."""
+    def evaluate(self, coefficients, repeats=1):
+        """(score, figures) of a gait: the mean score of `repeats` walks (a walk on the simulator
+        does not always repeat itself), with the figures of the worst one."""
+        walks = [self.walk_once(coefficients) for _ in range(repeats)]
+        worst = min(walks, key=lambda walk: walk[0])
+        figures = dict(worst[1], scores=[walk[0] for walk in walks])
+        return sum(walk[0] for walk in walks) / len(walks), figures
+
+    def walk_once(self, coefficients):
+        """(score, figures) of one walk: the straight course, then, unless it fell, the waypoints."""
         straight = gait.straight_walk(self.run_course(coefficients, "straight"))
         figures = {"straight": straight}
         if straight["fell"]:

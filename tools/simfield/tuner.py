@@ -118,9 +118,9 @@ def plot(study, path):
     plt.close(figure)
 
 
-def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=print):
+def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=print, repeats=1):
     """Runs `trials` more trials on `workers` evaluators at once; each evaluator (made by
-    `evaluate_factory(index)`) has .evaluate(coefficients) -> (score, figures) and .close().
+    `evaluate_factory(index)`) has .evaluate(coefficients, repeats) -> (score, figures) and .close().
     A trial whose evaluator raises TrialFailed is recorded as failed and the search goes on."""
     from .gait_trial import TrialFailed
 
@@ -138,7 +138,7 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
         with lock:
             ran[0] += 1
         try:
-            score, figures = evaluator.evaluate(coefficients)
+            score, figures = evaluator.evaluate(coefficients, repeats)
         except TrialFailed as error:
             say("trial %d failed: %s" % (trial.number, error))
             with lock:
@@ -151,9 +151,9 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
             pool.put(evaluator)
         with lock:
             failures[0] = 0
-        for course, values in figures.items():
+        for name, values in figures.items():
             if values:
-                trial.set_user_attr(course, values)
+                trial.set_user_attr(name, values)
         with lock:
             say("trial %d: score %.3f %s" % (trial.number, score, _summary(figures)))
         return score
@@ -189,6 +189,10 @@ def _summary(figures):
         parts.append("straight %.2f m/s veer %.0f deg%s" % (s["speed"], s["veer"], " FELL" if s["fell"] else ""))
     if w:
         parts.append("waypoints %d in %.0f s%s" % (w["reached"], w["seconds"], " FELL" if w["fell"] else ""))
+    if len(figures.get("scores") or []) > 1:
+        parts.append("walks " + " ".join("%.2f" % v for v in figures["scores"]))
+    if parts:
+        parts[0] = ("worst: " if len(figures.get("scores") or []) > 1 else "") + parts[0]
     return "(" + "; ".join(parts) + ")" if parts else ""
 
 
@@ -217,6 +221,9 @@ def parser():
                                        "on the PATH)")
     p.add_argument("--walk-trial", default=os.path.join(REPOSITORY, "build", "walk_trial"),
                    help="the trial driver (default build/walk_trial)")
+    p.add_argument("--repeats", type=int, default=2,
+                   help="walks per trial, their mean score counts (default 2: one walk does not always repeat "
+                        "itself on the simulator)")
     p.add_argument("--seed", type=int, help="seed of the search")
     p.add_argument("--measure", metavar="PSO_IN", help="no search: walk the gait of this file straight ahead "
                                                        "for 60 s and round the waypoint course, and print its figures")
@@ -282,8 +289,8 @@ def _on_sigterm(signum, frame):
 def main(argv=None):
     args = parser().parse_args(argv)
     say = lambda text: print(text, flush=True)  # noqa: E731
-    if args.trials < 1 or args.workers < 1:
-        say("tools/tune_gait: --trials and --workers must be at least 1")
+    if args.trials < 1 or args.workers < 1 or args.repeats < 1:
+        say("tools/tune_gait: --trials, --workers and --repeats must be at least 1")
         return EXIT_USAGE
     try:
         x0 = gait.read_tuning_file(args.start_from)
@@ -317,7 +324,7 @@ def main(argv=None):
     previous = signal.signal(signal.SIGTERM, _on_sigterm)
     try:
         run_study(study, field, args.workers, args.trials, args.out,
-                  timeout=args.minutes * 60 if args.minutes else None, say=say)
+                  timeout=args.minutes * 60 if args.minutes else None, say=say, repeats=args.repeats)
     except KeyboardInterrupt:
         say("stopped; run the same command again to resume")
         return 130
