@@ -60,6 +60,9 @@ class StraightCourse(unittest.TestCase):
         self.assertAlmostEqual(whole["seconds"], gait.STRAIGHT_SECONDS, delta=0.1)
         half = gait.straight_walk(frames, seconds=gait.STRAIGHT_SECONDS / 2)
         self.assertLess(half["forward"], whole["forward"])
+        # A recording that begins while the previous course's robot still lies in play on.
+        stale = [f for f in truth("fall.jsonl") if f["pm"] == "PlayOn"][-5:]
+        self.assertEqual(gait.straight_walk(stale + frames), whole)
         without_play_on = [f for f in frames if f["pm"] != "PlayOn"]
         with self.assertRaisesRegex(ValueError, "no ground truth of robot L9 in play on"):
             gait.straight_walk(without_play_on)

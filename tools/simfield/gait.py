@@ -38,11 +38,17 @@ VEER_MIN_DISTANCE = 1.0
 
 
 def course_track(frames, side="L", unum=9):
-    """[(game time since play on, robot record)] of one robot while the game is in play on."""
+    """[(game time since play on, robot record)] of one robot while the game is in play on.
+
+    A recording that starts on a server still in play on from the previous course shows that
+    course's robot until the game goes back to before kick-off: only play on after that counts."""
     track = []
     t0 = None
+    armed = not any(frame.get("pm") == "BeforeKickOff" for frame in frames)
     for frame in frames:
-        if frame.get("pm") != "PlayOn":
+        if frame.get("pm") == "BeforeKickOff":
+            armed = True
+        if frame.get("pm") != "PlayOn" or not armed:
             continue
         for robot in frame["robots"]:
             if robot["side"] == side and robot["unum"] == unum:
