@@ -131,6 +131,7 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
     lock = threading.Lock()
     ran = [0]
     failures = [0, None]  # failed trials in a row, the last failure
+    study_stopped = [False]
 
     def objective(trial):
         coefficients = [trial.suggest_float(name, LOW, HIGH) for name in COEFFICIENTS]
@@ -145,6 +146,7 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
                 failures[0] += 1
                 failures[1] = error
                 if failures[0] >= FAILURES_IN_A_ROW:
+                    study_stopped[0] = True
                     trial.study.stop()
             raise
         finally:
@@ -163,9 +165,17 @@ def run_study(study, evaluate_factory, workers, trials, out, timeout=None, say=p
             write_best(study, out)
 
     started = time.monotonic()
+    optuna = _optuna()
+    # Queued trials (the starting gait) run one at a time: parallel threads can both take the same
+    # queued trial from an SQLite storage, and the second then fails to report it.
+    queued = len(study.get_trials(deepcopy=False, states=(optuna.trial.TrialState.WAITING,)))
     try:
-        study.optimize(objective, n_trials=trials, n_jobs=workers, timeout=timeout,
-                       catch=(TrialFailed,), callbacks=[keep_best], gc_after_trial=False)
+        if queued:
+            study.optimize(objective, n_trials=min(queued, trials), n_jobs=1, timeout=timeout,
+                           catch=(TrialFailed,), callbacks=[keep_best], gc_after_trial=False)
+        if trials > queued and not study_stopped[0]:
+            study.optimize(objective, n_trials=trials - queued, n_jobs=workers, timeout=timeout,
+                           catch=(TrialFailed,), callbacks=[keep_best], gc_after_trial=False)
     finally:
         for evaluator in evaluators:
             evaluator.close()
