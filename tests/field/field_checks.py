@@ -120,7 +120,7 @@ def drill(options):
 
 def tune(options):
     out = os.path.join(options.out_root, "tune")
-    argv = ["--out", out, "--trials", "2", "--seed", "1",
+    argv = ["--out", out, "--trials", "2", "--repeats", "1", "--seed", "1",
             "--walk-trial", os.path.join(os.path.dirname(options.agent), "walk_trial")]
     if options.sync:
         argv.append("--sync")
