@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets.
 packages=(cmake g++ make libboost-dev libgtest-dev libgmock-dev libbenchmark-dev clang
-  libclang-rt-dev python3 python3-matplotlib python3-numpy)
+  libclang-rt-dev python3 python3-matplotlib python3-numpy python3-optuna python3-cmaes)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

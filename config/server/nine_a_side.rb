@@ -35,6 +35,12 @@ $threadedAgentControl = false
 
 sync = ENV['MORAVELKIN_SYNC'].to_s
 $agentSyncMode = !(sync.empty? || sync == '0')
+# The stock main script also sets up a real-time timer, which would hold every step to the wall
+# clock even in synchronous mode; without one the server steps as soon as the agents have answered.
+if $agentSyncMode
+  def sparkSetupTimer(*)
+  end
+end
 
 monitorStep = ENV['MORAVELKIN_MONITOR_STEP'].to_s
 $monitorStep = monitorStep.to_f if monitorStep.to_f > 0

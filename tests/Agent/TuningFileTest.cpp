@@ -82,17 +82,22 @@ TEST(TuningFile, MissingFileIsReportedAndChangesNothing) {
     EXPECT_EQ(coefficients[0], 0);
 }
 
-TEST(TuningFile, ShippedFileHoldsSmallEvenSteps) {
+TEST(TuningFile, ShippedFileHoldsATunedForwardStep) {
     double coefficients[kGaitCoefficientCount] = {};
     std::ostringstream errors;
     ASSERT_TRUE(readTuningFile(std::string(CONFIG_DIR) + "/pso.in", coefficients, errors))
         << errors.str();
-    // At the navigation's top forward gain of 1 a step must stay within the stable few
-    // centimetres: larger coefficients make the robot veer or fall.
-    for (double coefficient : coefficients) {
-        EXPECT_GT(coefficient, 0);
-        EXPECT_LE(coefficient, 0.01);
+    // The file comes from the gait tuner, whose search keeps each coefficient within -0.02 to
+    // 0.06. At the navigation's top forward gain of 1 the swinging foot ends the sum of the last
+    // five ahead: a forward step of a few centimetres, not a step back or a stride that falls.
+    double step = 0;
+    for (int phase = 0; phase < kGaitCoefficientCount; ++phase) {
+        EXPECT_GE(coefficients[phase], -0.02);
+        EXPECT_LE(coefficients[phase], 0.06);
+        if (phase >= 5) step += coefficients[phase];
     }
+    EXPECT_GT(step, 0.03);
+    EXPECT_LT(step, 0.12);
 }
 
 }  // namespace

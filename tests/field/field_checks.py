@@ -6,7 +6,8 @@
 - walk: the striker, alone, walks to a ball 3 m ahead of its place and gets there without falling
   (its speed is reported);
 - drill: the ball 2 m in front of the striker, 60 s of play: the ball must move at least 3 m
-  towards the opponent's goal, with at most one fall.
+  towards the opponent's goal, with at most one fall;
+- tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -21,7 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, match, report, simulator  # noqa: E402
+from simfield import deps, gait, match, report, simulator, tuner  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1
@@ -87,7 +88,8 @@ def striker_track(frames):
 
 
 def walk(options):
-    built, frames = play(options, "walk", ["--players", str(STRIKER), "--start", "playon", "--ball=%g,%g" % WALK_TARGET, "--duration", str(WALK_TIME)])
+    built, frames = play(options, "walk", ["--players", str(STRIKER), "--start", "playon",
+                                           "--ball=%g,%g" % WALK_TARGET, "--duration", str(WALK_TIME)])
     track = striker_track(frames)
     require(track, "no ground truth of the striker in play")
     t0, start, _ = track[0]
@@ -107,7 +109,8 @@ def walk(options):
 
 
 def drill(options):
-    built, frames = play(options, "drill", ["--players", str(STRIKER), "--start", "playon", "--ball=%g,%g" % DRILL_BALL, "--duration", str(DRILL_TIME)])
+    built, frames = play(options, "drill", ["--players", str(STRIKER), "--start", "playon",
+                                            "--ball=%g,%g" % DRILL_BALL, "--duration", str(DRILL_TIME)])
     track = striker_track(frames)
     require(track and track[-1][0] >= DRILL_TIME - 0.5, "the drill did not run its %.0f s" % DRILL_TIME)
     balls = [b for _, _, b in track if b]
@@ -123,7 +126,25 @@ def drill(options):
     require(striker["falls"] <= DRILL_FALLS, "the striker fell %d times (at most %d)" % (striker["falls"], DRILL_FALLS))
 
 
-CHECKS = [("registration", registration), ("walk", walk), ("drill", drill)]
+def tune(options):
+    out = os.path.join(options.out_root, "tune")
+    argv = ["--out", out, "--trials", "2", "--repeats", "1", "--seed", "1",
+            "--walk-trial", os.path.join(os.path.dirname(options.agent), "walk_trial")]
+    if options.sync:
+        argv.append("--sync")
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    status = tuner.main(argv)
+    require(status == 0, "tools/tune_gait exited with status %d; see %s" % (status, out))
+    study = tuner.open_study("sqlite:///" + os.path.join(out, "study.db"), tuner.STUDY, [0.0] * 10)
+    done = tuner.complete_trials(study)
+    require(len(done) == 2, "%d of 2 trials completed" % len(done))
+    # The first trial walks the gait the search starts from, config/pso.in.
+    require(all("straight" in t.user_attrs for t in done), "a trial without the straight course's figures")
+    gait.read_tuning_file(os.path.join(out, "pso.in"))
+
+
+CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune)]
 
 
 def main():

@@ -1,0 +1,222 @@
+"""One gait trial on the real simulator: the trial driver walks the courses, the monitor records.
+
+A GaitField keeps one server for a worker's trials on its own loopback ports. Before each course
+the game goes back to before kick-off, a new trial driver (build/walk_trial) connects, is beamed
+to the course's start and stands; then the game goes to play on and the driver walks. A server
+that dies or hangs fails the trial and is stopped by its process id; the next course starts a
+new one. The game clock goes back to 0 before each course; a server whose clock still nears half
+time is replaced as well.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from . import gait, monitor, report, simulator
+from .simulator import FieldError
+
+UNUM = 9
+TEAM = "Moravelkin"
+MONITOR_STEP = 0.08
+# Seconds of simulation the robot stands at its start place before the course begins.
+STAND_SECONDS = 1.5
+# A robot that has just been beamed stands within this of its start place.
+START_TOLERANCE = 0.3
+# Wall seconds without a ground-truth frame or without game time advancing: a hung server.
+STALL_LIMIT = 15.0
+REGISTRATION_TIMEOUT = 30.0
+# Game seconds after which the server is replaced before the next course (half time is at 300).
+GAME_TIME_LIMIT = 240.0
+
+
+class TrialFailed(FieldError):
+    """The trial could not be judged: a process died or hung (not the gait's fault)."""
+
+
+class GaitField:
+    def __init__(self, simulator_path, walk_trial, work_dir, sync=False, monitor_step=MONITOR_STEP):
+        self.simulator_path = simulator_path
+        self.walk_trial = walk_trial
+        self.work_dir = work_dir
+        self.sync = sync
+        self.monitor_step = monitor_step
+        self.server = None
+        self.servers_started = 0
+        self._game_time = 0.0
+        os.makedirs(work_dir, exist_ok=True)
+
+    def close(self):
+        if self.server:
+            self.server.stop()
+            self.server = None
+
+    def _server(self):
+        if self.server and self.server.alive and self._game_time < GAME_TIME_LIMIT:
+            return self.server
+        self.close()
+        self.server = simulator.Server(self.simulator_path, os.path.join(self.work_dir, "server.log"),
+                                       sync=self.sync, monitor_step=self.monitor_step)
+        self.servers_started += 1
+        self._game_time = 0.0
+        try:
+            self.server.start()
+        except FieldError as error:
+            self.close()
+            raise TrialFailed(str(error))
+        return self.server
+
+    def evaluate(self, coefficients, repeats=1):
+        """(score, figures) of a gait: the mean score of `repeats` walks (a walk on the simulator
+        does not always repeat itself), with the figures of the worst one."""
+        walks = [self.walk_once(coefficients) for _ in range(repeats)]
+        worst = min(walks, key=lambda walk: walk[0])
+        figures = dict(worst[1], scores=[walk[0] for walk in walks])
+        return sum(walk[0] for walk in walks) / len(walks), figures
+
+    def walk_once(self, coefficients):
+        """(score, figures) of one walk: the straight course, then, unless it fell, the waypoints."""
+        straight = gait.straight_walk(self.run_course(coefficients, "straight"))
+        figures = {"straight": straight}
+        if straight["fell"]:
+            figures["waypoints"] = None
+            return straight["score"] - gait.FALL_PENALTY, figures
+        waypoints = gait.waypoint_walk(self.run_course(coefficients, "waypoints"))
+        figures["waypoints"] = waypoints
+        return straight["score"] + waypoints["score"], figures
+
+    def run_course(self, coefficients, course, seconds=None):
+        """The ground-truth frames of one course walked with the coefficients (for `seconds` of
+        game time, default the course's own)."""
+        if course == "straight":
+            start, seconds = gait.STRAIGHT_START, seconds or gait.STRAIGHT_SECONDS
+            extra = ["--gain", "1.0"]
+        else:
+            start, seconds = gait.WAYPOINT_START, seconds or gait.WAYPOINT_SECONDS
+            extra = ["--waypoints", ";".join("%g,%g" % p for p in gait.WAYPOINTS)]
+        server = self._server()
+        folder = tempfile.mkdtemp(prefix="course-", dir=self.work_dir)
+        pso = os.path.join(folder, "pso.in")
+        gait.write_tuning_file(pso, coefficients)
+        truth = os.path.join(folder, "truth.jsonl")
+        driver_log_path = self._driver_log = os.path.join(self.work_dir, "walk_trial.log")
+        recorder = driver = driver_log = None
+        try:
+            try:
+                recorder = monitor.TruthRecorder(monitor.MonitorClient(server.monitor_port), truth).start()
+            except OSError as error:
+                raise TrialFailed("cannot connect to the monitor port: %s" % error)
+            recorder.client.play_mode("BeforeKickOff")
+            # Back to game time 0, or half time would come after a few courses and change the game.
+            recorder.client.send("(time 0)")
+            env = dict(os.environ)
+            env["MORAVELKIN_SYNC"] = "1" if self.sync else "0"
+            driver_log = open(driver_log_path, "w")
+            command = [self.walk_trial, "--port", str(server.agent_port), "--number", str(UNUM), "--team", TEAM,
+                       "--pso", pso, "--start", "%g,%g,%g" % start] + extra
+            driver = subprocess.Popen(command, env=env, cwd=folder, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=driver_log, start_new_session=True)
+            self._stand(recorder, driver, start)
+            recorder.client.play_mode("PlayOn")
+            self._walk(recorder, driver, seconds, driver_log_path)
+        except (FieldError, monitor.MonitorError) as error:
+            # Whatever went wrong, the server is not trusted for the next course.
+            self.close()
+            raise TrialFailed(str(error))
+        finally:
+            if driver is not None:
+                simulator.stop_process(driver, signal.SIGTERM, wait=3.0)
+            if driver_log:
+                driver_log.close()
+            if recorder:
+                recorder.stop()
+        frames = report.load_truth(truth)
+        shutil.rmtree(folder, ignore_errors=True)
+        if frames:
+            self._game_time = max(self._game_time, frames[-1]["t"])
+        return frames
+
+    def _check(self, recorder, driver, since):
+        if recorder.error:
+            # A server that dies closes its monitor port first: name the exit if that is the cause.
+            try:
+                self.server.process.wait(1.0)
+            except subprocess.TimeoutExpired:
+                pass
+        if not self.server.alive:
+            raise TrialFailed("the simulator exited with status %s; see %s"
+                              % (self.server.process.returncode, self.server.log_path))
+        if driver.poll() is not None:
+            raise TrialFailed("walk_trial exited with status %s%s" % (driver.returncode, _tail(self._driver_log)))
+        if recorder.error:
+            raise TrialFailed(recorder.error)
+        last = recorder.last_frame_wall or since
+        if time.monotonic() - last > STALL_LIMIT:
+            raise TrialFailed("the simulator sent no ground truth for %.0f s: it hangs" % STALL_LIMIT)
+
+    def _stand(self, recorder, driver, start):
+        """Waits until the robot has stood STAND_SECONDS at its start place."""
+        began = time.monotonic()
+        since = None
+        while time.monotonic() < began + REGISTRATION_TIMEOUT:
+            self._check(recorder, driver, began)
+            frame = recorder.latest()
+            robot = _robot(frame)
+            placed = robot is not None and abs(robot["x"] - start[0]) + abs(robot["y"] - start[1]) < START_TOLERANCE
+            if placed and frame["pm"] == "BeforeKickOff":
+                since = frame["n"] if since is None else since
+                if (frame["n"] - since) * self.monitor_step >= STAND_SECONDS:
+                    if robot["up"] < report.UPRIGHT_UP:
+                        raise TrialFailed("the robot did not stand up at its start place")
+                    return
+            else:
+                since = None
+            time.sleep(0.02)
+        raise TrialFailed("the robot was not at its start place within %.0f s" % REGISTRATION_TIMEOUT)
+
+    def _walk(self, recorder, driver, seconds, driver_log_path):
+        """Waits until the course's time is up, the robot lies or the driver says it is done."""
+        t0 = None
+        advanced = time.monotonic()
+        last_t = None
+        while True:
+            self._check(recorder, driver, advanced)
+            frame = recorder.latest()
+            robot = _robot(frame)
+            if frame is not None and frame["pm"] == "PlayOn" and robot is not None:
+                t0 = frame["t"] if t0 is None else t0
+                if frame["t"] != last_t:
+                    last_t, advanced = frame["t"], time.monotonic()
+                if frame["t"] - t0 >= seconds or robot["up"] < report.LYING_UP:
+                    return
+            if time.monotonic() - advanced > STALL_LIMIT:
+                raise TrialFailed("game time stood still for %.0f s: the simulator hangs" % STALL_LIMIT)
+            if _said(driver_log_path, "course done"):
+                time.sleep(2 * self.monitor_step)  # the frame of the last step
+                return
+            time.sleep(0.05)
+
+
+def _robot(frame):
+    if frame is None:
+        return None
+    return next((r for r in frame["robots"] if r["side"] == "L" and r["unum"] == UNUM), None)
+
+
+def _tail(path):
+    try:
+        with open(path, errors="replace") as log:
+            lines = log.read().splitlines()
+    except OSError:
+        return ""
+    return ": " + lines[-1] if lines else ""
+
+
+def _said(path, text):
+    try:
+        with open(path) as log:
+            return text in log.read()
+    except OSError:
+        return False
