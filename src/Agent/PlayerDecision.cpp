@@ -52,7 +52,8 @@ void Player::newDecision() {
 }
 
 void Player::newDecision2() {
-    if (wm->getBall()->getDistance() < 1.0) {
+    // A kick once begun is finished, though the kicked ball is already far.
+    if (dste == 4 || wm->getBall()->getDistance() < 1.0) {
         Decision();
     } else if (!isInLimit()) {
         updateLimitPoint();

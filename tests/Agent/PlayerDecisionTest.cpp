@@ -355,6 +355,24 @@ TEST_F(PlayerDecision, LiningUpAndKickingIgnoreAJumpOfTheOwnPosition) {
     }
 }
 
+// The kicked ball is far away at once: the play on still finishes the kick before anything else.
+TEST_F(PlayerDecision, PlayOnFinishesAKickOnceBegun) {
+    Scene scene = playOn(-6, 3, 4, -5, -1, 0);  // the ball far, outside the player's area
+    Twin twin(4, scene);
+    twin.actual.agent.dste = twin.expected.agent.dste = 4;
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(twin.compare([](Player& p) { p.newDecision2(); },
+                                 [](Player& p) {
+                                     p.Ball = p.wm->getBall()->getPosition();
+                                     p.watchBall = true;
+                                     p.set_Head(1, 0, 20, 2);
+                                     p.set_Head(2, 0, 20, 2);
+                                     if (p.Both_kick()) p.dste = 5;
+                                 }))
+            << "cycle " << k;
+    }
+}
+
 // A fall is noted after the cycle's action; from the next cycle the robot gets up instead of
 // playing, and plays again once it stands.
 TEST_F(PlayerDecision, FallenRobotGetsUpBeforeAnythingElse) {
