@@ -9,6 +9,7 @@
 // LEG is "left" or "right"; WAIT the seconds of standing in play on before the kick (default 2);
 // HEAD_PITCH the head's pitch in degrees, held throughout (default 0). Every half second it
 // prints where it believes the ball lies relative to its torso.
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -82,27 +83,56 @@ class TrialKicker : public Agent {
 
 }  // namespace
 
+namespace {
+
+const char* const kUsage =
+    "usage: kick_trial PORT NUMBER X Y HEADING left|right [WAIT [HEAD_PITCH]]\n";
+
+// The whole of `text` as a number, or false.
+bool readNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 7 || (std::strcmp(argv[6], "left") != 0 && std::strcmp(argv[6], "right") != 0)) {
-        std::cerr << "usage: kick_trial PORT NUMBER X Y HEADING left|right [WAIT [HEAD_PITCH]]\n";
+    if (argc < 7 || argc > 9 ||
+        (std::strcmp(argv[6], "left") != 0 && std::strcmp(argv[6], "right") != 0)) {
+        std::cerr << kUsage;
+        return EXIT_FAILURE;
+    }
+    // PORT NUMBER X Y HEADING, then WAIT and HEAD_PITCH when given.
+    double values[8] = {0, 0, 0, 0, 0, 0, 2, 0};
+    for (int i = 1; i < argc; ++i) {
+        if (i == 6) continue;
+        if (!readNumber(argv[i], values[i - 1])) {
+            std::cerr << "kick_trial: '" << argv[i] << "' is not a number\n" << kUsage;
+            return EXIT_FAILURE;
+        }
+    }
+    if (values[0] < 1 || values[0] > 65535 || values[1] < 1 || values[1] > 11) {
+        std::cerr << "kick_trial: the port must be 1 to 65535 and the player number 1 to 11\n"
+                  << kUsage;
         return EXIT_FAILURE;
     }
     std::signal(SIGPIPE, SIG_IGN);
     WorldModel world;
     std::unique_ptr<Connection> connection;
     try {
-        connection.reset(new Connection("127.0.0.1", std::atoi(argv[1])));
+        connection.reset(new Connection("127.0.0.1", static_cast<unsigned int>(values[0])));
     } catch (const OpenErr& e) {
         std::cerr << "kick_trial: cannot open a socket: " << e.what() << std::endl;
         return EXIT_FAILURE;
     }
     if (!connection->init()) return EXIT_FAILURE;
     TrialKicker kicker(&world, connection.get());
-    kicker.number = std::atoi(argv[2]);
-    kicker.start = VecPosition(std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
+    kicker.number = static_cast<int>(values[1]);
+    kicker.start = VecPosition(values[2], values[3], values[4]);
     kicker.leftLeg = std::strcmp(argv[6], "left") == 0;
-    if (argc > 7) kicker.wait = std::atof(argv[7]);
-    if (argc > 8) kicker.headPitch = std::atof(argv[8]);
+    kicker.wait = values[6];
+    kicker.headPitch = values[7];
     kicker.syncMode = BasicAgent::syncFromEnvironment();
     if (!kicker.sendRSG()) return EXIT_FAILURE;
     while (kicker.runCycle()) {
