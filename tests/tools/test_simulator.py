@@ -102,6 +102,24 @@ class FakeServers(unittest.TestCase):
         with self.assertRaisesRegex(simulator.FieldError, "formation.conf is missing from the config folder"):
             simulator.check_agent(agent, self.folder.name)
 
+    def test_an_agent_named_by_a_relative_path_starts_in_its_config_folder(self):
+        # The stand-in writes where it ran; it runs in the config folder, not in ours.
+        self.script("Moravelkin", 'pwd > "$HOME_MARK"')
+        config = os.path.join(self.folder.name, "config")
+        os.mkdir(config)
+        mark = os.path.join(self.folder.name, "ran_in")
+        cwd = os.getcwd()
+        self.addCleanup(os.chdir, cwd)
+        os.chdir(self.folder.name)
+        with mock.patch.dict(os.environ, {"HOME_MARK": mark}):
+            agent = simulator.Agent("Moravelkin", config, "L", 9, "T", 1, self.folder.name)
+            agent.start()
+            agent.process.wait(timeout=10)
+        agent.stop()
+        self.assertEqual(agent.executable, os.path.join(self.folder.name, "Moravelkin"))
+        with open(mark) as f:
+            self.assertEqual(f.read().strip(), os.path.realpath(config))
+
 
 if __name__ == "__main__":
     unittest.main()

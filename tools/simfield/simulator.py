@@ -194,7 +194,8 @@ class Agent:
     """One of our players, run in its team's config folder."""
 
     def __init__(self, executable, config, side, unum, team, port, log_dir, sync=False, belief_log=None):
-        self.executable = executable
+        # It runs in its config folder, where a path relative to ours would not name it.
+        self.executable = os.path.abspath(executable)
         self.config = config
         self.side = side
         self.unum = unum
