@@ -82,14 +82,14 @@ TEST(TuningFile, MissingFileIsReportedAndChangesNothing) {
     EXPECT_EQ(coefficients[0], 0);
 }
 
-TEST(TuningFile, ShippedFileHoldsATunedForwardStep) {
+TEST(TuningFile, ShippedFileHoldsASmallForwardStep) {
     double coefficients[kGaitCoefficientCount] = {};
     std::ostringstream errors;
     ASSERT_TRUE(readTuningFile(std::string(CONFIG_DIR) + "/pso.in", coefficients, errors))
         << errors.str();
-    // The file comes from the gait tuner, whose search keeps each coefficient within -0.02 to
-    // 0.06. At the navigation's top forward gain of 1 the swinging foot ends the sum of the last
-    // five ahead: a forward step of a few centimetres, not a step back or a stride that falls.
+    // Each coefficient lies within the gait tuner's search box, -0.02 to 0.06. At the
+    // navigation's top forward gain of 1 the swinging foot ends the sum of the last five ahead:
+    // a forward step of a few centimetres, not a step back or a stride that falls.
     double step = 0;
     for (int phase = 0; phase < kGaitCoefficientCount; ++phase) {
         EXPECT_GE(coefficients[phase], -0.02);
