@@ -17,10 +17,14 @@ def frame(n, robots, ball=None, pm="PlayOn", t=None, score=(0, 0)):
             "robots": [dict(side=s, unum=u, x=x, y=y, z=0.35, heading=h, up=up) for s, u, x, y, h, up in robots]}
 
 
-def track_of(ups, xs=None):
+STANDING_Z = 0.38
+
+
+def track_of(ups, xs=None, zs=None):
     xs = xs or [0.0] * len(ups)
-    return [{"s": i * STEP, "t": i * STEP, "pm": "PlayOn", "x": x, "y": 0.0, "heading": 0.0, "up": up}
-            for i, (up, x) in enumerate(zip(ups, xs))]
+    zs = zs or [STANDING_Z] * len(ups)
+    return [{"s": i * STEP, "t": i * STEP, "pm": "PlayOn", "x": x, "y": 0.0, "z": z, "heading": 0.0, "up": up}
+            for i, (up, x, z) in enumerate(zip(ups, xs, zs))]
 
 
 def seconds(value, seconds_):
@@ -46,6 +50,24 @@ class FallsTest(unittest.TestCase):
                 events = report.falls(track_of(ups))
                 got = [(round(e["s"], 2), e["getup"]) for e in events]
                 self.assertEqual(got, [(s, g) for s, g in expected])
+
+    def test_sitting_up_is_not_standing(self):
+        # On its way up from the back the robot sits with its torso upright but 0.14 m high.
+        sitting = (seconds(0.95, 1.6), seconds(0.14, 1.6))
+        lying = (seconds(0.1, 1), seconds(0.1, 1))
+        stood = (seconds(1.0, 2), seconds(STANDING_Z, 2))
+        start = (seconds(1.0, 1), seconds(STANDING_Z, 1))
+        cases = [
+            ("sits up and stays sitting", [start, lying, sitting], [(1.0, None)]),
+            ("sits up, falls back, then stands: one fall", [start, lying, sitting, lying, sitting, stood],
+             [(1.0, 5.2)]),
+        ]
+        for name, parts, expected in cases:
+            with self.subTest(name):
+                ups = [u for part in parts for u in part[0]]
+                zs = [z for part in parts for z in part[1]]
+                events = report.falls(track_of(ups, zs=zs))
+                self.assertEqual([(round(e["s"], 2), e["getup"]) for e in events], expected)
 
 
 class DistanceTest(unittest.TestCase):

@@ -3,9 +3,11 @@
 Definitions, chosen here:
 - Clock: frame number x monitor step (simulation seconds since recording began), since game time
   stands still before kick-off. Game time ("t") is used to join the belief logs.
-- Lying: the z component of the torso's up axis below LYING_UP. A fall starts when an upright
-  robot goes below it; the get-up ends when the robot is back above UPRIGHT_UP and stays there
-  for UPRIGHT_HOLD seconds; it took from the fall's start to the moment it rose above UPRIGHT_UP.
+- Lying: the z component of the torso's up axis below LYING_UP. A fall starts when a standing
+  robot goes below it. Standing: the up axis above UPRIGHT_UP and the torso at least
+  STANDING_HEIGHT above the ground (a robot sitting up on the way to its feet holds its torso
+  upright about 0.14 m high). The get-up ends when the robot stands again and stays so for
+  UPRIGHT_HOLD seconds; it took from the fall's start to the moment it stood.
 - Distance walked: the torso's path on the ground, counted in steps of DISTANCE_STEP (so the
   sway of standing adds nothing); jumps faster than TELEPORT_SPEED (beams, moves) are left out.
 - Ball touch: the ball moving faster than TOUCH_SPEED while the player is the robot nearest to
@@ -24,6 +26,7 @@ from . import belief, formation
 
 LYING_UP = 0.5
 UPRIGHT_UP = 0.8
+STANDING_HEIGHT = 0.25
 UPRIGHT_HOLD = 1.0
 DISTANCE_STEP = 0.1
 TELEPORT_SPEED = 5.0
@@ -47,27 +50,31 @@ def load_truth(path):
 
 
 def tracks(frames, step):
-    """{(side, unum): [sample]} with sample = dict(s, t, pm, x, y, heading, up)."""
+    """{(side, unum): [sample]} with sample = dict(s, t, pm, x, y, z, heading, up)."""
     out = {}
     for n, frame in enumerate(frames):
         s = frame.get("n", n) * step
         for r in frame["robots"]:
             out.setdefault((r["side"], r["unum"]), []).append(
-                {"s": s, "t": frame["t"], "pm": frame["pm"], "x": r["x"], "y": r["y"],
+                {"s": s, "t": frame["t"], "pm": frame["pm"], "x": r["x"], "y": r["y"], "z": r["z"],
                  "heading": r["heading"], "up": r["up"]})
     return out
+
+
+def standing(sample):
+    return sample["up"] >= UPRIGHT_UP and sample["z"] >= STANDING_HEIGHT
 
 
 def falls(track):
     """[dict(s, t, x, y, getup)] per fall; getup is the seconds it took, None if it never got up."""
     events = []
-    upright = bool(track) and track[0]["up"] >= UPRIGHT_UP
+    upright = bool(track) and standing(track[0])
     current = None
     rising_since = None
     for sample in track:
         up = sample["up"]
         if current is None:
-            if up >= UPRIGHT_UP:
+            if standing(sample):
                 upright = True
             elif up < LYING_UP and upright:
                 current = {"s": sample["s"], "t": sample["t"], "x": sample["x"], "y": sample["y"], "getup": None,
@@ -75,7 +82,7 @@ def falls(track):
                 events.append(current)
                 rising_since = None
             continue
-        if up >= UPRIGHT_UP:
+        if standing(sample):
             if rising_since is None:
                 rising_since = sample
             if sample["s"] - rising_since["s"] >= UPRIGHT_HOLD:
