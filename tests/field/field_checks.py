@@ -37,8 +37,8 @@ DRILL_BALL = (STRIKER_PLACE[0] + 2.0, 0.0)
 DRILL_TIME = 60.0
 # The drill asserts what holds in every run here: the striker reaches the ball, its torso this
 # close to the ball's centre (its approach ends 0.49 m short by its own estimate; measured here:
-# 0.12 to 0.5 m). The rest is reported: in real time the ball went +4.5 to +5.5 m in 8 runs of 10
-# (a weak first kick, then the striker falling around the ball, in the others), with 1 to 5 falls.
+# 0.12 to 0.5 m). The rest is reported: in real time the ball went +4.4 to +9.9 m in 10 runs of 12
+# (a weak first kick, or falls while lining up, in the others), with 0 to 5 falls.
 DRILL_REACH = 0.6
 
 
