@@ -101,13 +101,14 @@ def walk(options):
     falls_on_the_way = [e for e in striker["fall_events"] if arrival is None or e["t"] <= arrival[0]]
     if arrival:
         walked = math.hypot(arrival[1]["x"] - start["x"], arrival[1]["y"] - start["y"])
-        print("walk: the striker reached the point 3 m ahead in %.1f s: %.2f m/s; falls on the way %d"
-              % (arrival[0] - t0, walked / max(arrival[0] - t0, 1e-6), len(falls_on_the_way)))
+        print("walk: the striker came within %.1f m of the ball 3 m ahead in %.1f s: %.2f m/s; falls on the way %d"
+              % (ARRIVAL_DISTANCE, arrival[0] - t0, walked / max(arrival[0] - t0, 1e-6), len(falls_on_the_way)))
     else:
         closest = min(math.hypot(r["x"] - WALK_TARGET[0], r["y"] - WALK_TARGET[1]) for _, r, _ in track)
-        print("walk: the striker did not reach the point in %.0f s; closest %.2f m" % (WALK_TIME, closest))
-    require(arrival is not None, "the striker did not reach the point 3 m ahead within %.0f s" % WALK_TIME)
-    require(not falls_on_the_way, "the striker fell on its way to the point")
+        print("walk: the striker did not reach the ball in %.0f s; closest %.2f m" % (WALK_TIME, closest))
+    require(arrival is not None, "the striker did not come within %.1f m of the ball 3 m ahead within %.0f s"
+            % (ARRIVAL_DISTANCE, WALK_TIME))
+    require(not falls_on_the_way, "the striker fell on its way to the ball")
 
 
 def drill(options):
