@@ -37,7 +37,7 @@ DRILL_BALL = (STRIKER_PLACE[0] + 2.0, 0.0)
 DRILL_TIME = 60.0
 # The drill asserts what holds in every run here: the striker reaches the ball, its torso this
 # close to the ball's centre (its approach ends 0.49 m short by its own estimate; measured here:
-# 0.12 to 0.5 m). The rest is reported: in real time the ball went +4.4 to +9.9 m in 10 runs of 12
+# 0.12 to 0.5 m). The rest is reported: in real time the ball went +4.4 to +9.9 m in 17 runs of 22
 # (a weak first kick, or falls while lining up, in the others), with 0 to 5 falls.
 DRILL_REACH = 0.6
 
