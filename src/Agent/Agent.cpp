@@ -27,6 +27,7 @@ void Agent::resetvalue() {
     lineUpState = 0;
     getUpWatchedState = 0;
     getUpStateCycles = 0;
+    headDownCycles = 0;
     watchBall = false;
 
     gotostate = 0;

@@ -64,8 +64,14 @@ class Agent : public BasicAgent {
     // band) is left for the next one, and the final standing posture is then taken as reached, so
     // that a robot that still lies is detected again and gets up anew instead of lying for good.
     static constexpr int kGetUpStateCycles = 100;
+    // Sitting up from the back, the robot sometimes pitches on over its feet onto its head. The
+    // accelerometer's up reading (about 9.8 m/s^2 upright, smoothed over some cycles) below
+    // kHeadDownAcceleration for kHeadDownCycles cycles in a row tells it so.
+    static constexpr float kHeadDownAcceleration = -3.0f;
+    static constexpr int kHeadDownCycles = 5;
     bool Standup();
     void watchGetUp();
+    bool pitchedOntoHead();
     bool standUpBack();
     bool standUp_Front();
     bool Flip();
@@ -98,6 +104,7 @@ class Agent : public BasicAgent {
     int getUpWatchedState = 0;  // Standup's watch: the states last seen, and for how many cycles
     int getUpStateCycles = 0;
     bool getUpOverdue = false;  // the final posture of a get-up is taken as reached
+    int headDownCycles = 0;     // cycles in a row the back get-up has found the robot upside down
     int seeBallState = 0;       // seeBall: scan step 0 to 4
     int turntonormstate = 0;    // both facing turns: 0 choose a direction, 1 and 2 turning
     int lineUpState = 0;        // lineUp: 0 choose the foot, 1 stepping, 2 settling

@@ -48,7 +48,24 @@ bool Agent::Standup() {
     return false;
 }
 
+bool Agent::pitchedOntoHead() {
+    const bool headDown = StandUpBState >= 3 && wm->acctorso.get(2) < kHeadDownAcceleration;
+    headDownCycles = headDown ? headDownCycles + 1 : 0;
+    return headDownCycles >= kHeadDownCycles;
+}
+
 bool Agent::standUpBack() {
+    // Once over its feet onto its head, the rest of the back get-up would only lay the robot on
+    // its face after two more seconds: getting up from the front straight away saves them.
+    if (pitchedOntoHead()) {
+        headDownCycles = 0;
+        StandUpBState = 0;
+        StandupState = 0;
+        flipState = 0;
+        wm->Fback = false;
+        wm->Ffront = true;
+        return false;
+    }
     switch (StandUpBState) {
         case 0:
             if (setAll_Both_Leg(0, 30, 4) && setAll_Both_Hand(0, 30, 4) && setAll_Head(0, 100, 4)) {

@@ -309,4 +309,53 @@ TEST(GettingUp, StandupWatchLeavesAProgressingGetUpAlone) {
     EXPECT_FALSE(body.agent.getUpOverdue);
 }
 
+// Sitting up from the back, the robot sometimes pitches on over its feet onto its head; it then
+// gets up from the front at once. A swing that turns the body upside down for a moment, or the
+// acceleration of the legs swinging up before it sits, does not count.
+TEST(GettingUp, StandUpBackTurnsToTheFrontGetUpOnceUpsideDown) {
+    struct Case {
+        const char* label;
+        int fromState;
+        std::vector<float> upReadings;  // the accelerometer's up reading in successive calls
+        bool turned;
+    };
+    const std::vector<float> headDown(Agent::kHeadDownCycles, -6.0f);
+    std::vector<float> brief(Agent::kHeadDownCycles - 1, -6.0f);
+    brief.push_back(9.8f);
+    brief.push_back(-6.0f);
+    const Case cases[] = {
+        {"upside down while folding the legs", 3, headDown, true},
+        {"upside down while rising", 5, headDown, true},
+        {"upside down for a moment", 3, brief, false},
+        {"the legs swinging up", 2, headDown, false},
+        {"sitting upright", 3, std::vector<float>(20, 9.8f), false},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        setFalls(body.wm, true, false, false, false);
+        body.agent.StandUpBState = c.fromState;
+        for (float up : c.upReadings) {
+            body.wm.acctorso.setElements(0, 0, up);
+            body.cycle([](Agent& a) { return a.Standup(); });
+        }
+        EXPECT_EQ(body.wm.Ffront, c.turned) << c.label;
+        EXPECT_EQ(body.wm.Fback, !c.turned) << c.label;
+        if (!c.turned) {
+            EXPECT_GE(body.agent.StandUpBState, c.fromState) << c.label;
+            continue;
+        }
+        EXPECT_EQ(body.agent.StandUpBState, 0) << c.label;
+        EXPECT_EQ(body.agent.headDownCycles, 0) << c.label;
+        // The next calls get up from the front, and the back get-up does not start again.
+        body.wm.acctorso.setElements(0, 0, 9.8f);
+        int completions = 0;
+        const std::vector<int> states = runRecording(
+            body, body.agent.StandupState, [](Agent& a) { return a.Standup(); }, &completions);
+        EXPECT_EQ(completions, 1) << c.label;
+        EXPECT_EQ(states, (std::vector<int>{0, 1, 3, 5, 6, 7, 9, 10, 11, 12, 0})) << c.label;
+        EXPECT_EQ(body.agent.StandUpBState, 0) << c.label;
+        EXPECT_FALSE(body.wm.Ffront) << c.label;
+    }
+}
+
 }  // namespace
