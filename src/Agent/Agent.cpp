@@ -28,6 +28,7 @@ void Agent::resetvalue() {
     getUpWatchedState = 0;
     getUpStateCycles = 0;
     headDownCycles = 0;
+    steadyCycles = 0;
     watchBall = false;
 
     gotostate = 0;

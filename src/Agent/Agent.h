@@ -69,9 +69,15 @@ class Agent : public BasicAgent {
     // kHeadDownAcceleration for kHeadDownCycles cycles in a row tells it so.
     static constexpr float kHeadDownAcceleration = -3.0f;
     static constexpr int kHeadDownCycles = 5;
+    // Folded into a squat, the back get-up rises only once the body has stopped rocking: every
+    // gyroscope rate under kSteadyRate degrees a cycle (25 degrees a second) for kSteadyCycles
+    // cycles in a row. Rising while it still tips forwards ends with it leaning too far to stand.
+    static constexpr float kSteadyRate = 0.5f;
+    static constexpr int kSteadyCycles = 5;
     bool Standup();
     void watchGetUp();
     bool pitchedOntoHead();
+    bool bodySteady();
     bool standUpBack();
     bool standUp_Front();
     bool Flip();
@@ -105,6 +111,7 @@ class Agent : public BasicAgent {
     int getUpStateCycles = 0;
     bool getUpOverdue = false;  // the final posture of a get-up is taken as reached
     int headDownCycles = 0;     // cycles in a row the back get-up has found the robot upside down
+    int steadyCycles = 0;       // cycles in a row the squatting body has been still
     int seeBallState = 0;       // seeBall: scan step 0 to 4
     int turntonormstate = 0;    // both facing turns: 0 choose a direction, 1 and 2 turning
     int lineUpState = 0;        // lineUp: 0 choose the foot, 1 stepping, 2 settling

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "Agent/Agent.h"
 #include "WorldModel/WorldModel.h"
 
@@ -54,6 +56,13 @@ bool Agent::pitchedOntoHead() {
     return headDownCycles >= kHeadDownCycles;
 }
 
+bool Agent::bodySteady() {
+    bool steady = true;
+    for (int k = 0; k < 3; ++k) steady = steady && std::fabs(wm->GyroAngle.get(k)) < kSteadyRate;
+    steadyCycles = steady ? steadyCycles + 1 : 0;
+    return steadyCycles >= kSteadyCycles;
+}
+
 bool Agent::standUpBack() {
     // Once over its feet onto its head, the rest of the back get-up would only lay the robot on
     // its face after two more seconds: getting up from the front straight away saves them.
@@ -91,7 +100,9 @@ bool Agent::standUpBack() {
         case 4:
             if (setBoth_Leg(1, -90, 30, 4) && setBoth_Leg(4, -100, 30, 4) &&
                 setBoth_Leg(5, -30, 30, 4)) {
-                StandUpBState = 5;
+                if (bodySteady()) StandUpBState = 5;
+            } else {
+                steadyCycles = 0;
             }
             return false;
         case 5:

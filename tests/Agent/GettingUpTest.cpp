@@ -119,6 +119,8 @@ TEST(GettingUp, StandUpBackFoldsTheLegsInTheSameCallAsTheArms) {
     for (const Case& c : cases) {
         SkillTestBody<> body;
         body.agent.StandUpBState = 3;
+        // Still for all but this cycle: folded legs rise now.
+        body.agent.steadyCycles = Agent::kSteadyCycles - 1;
         for (int k = 1; k <= 4; ++k) body.placeBoth(Limb::Arm, k, c.armsAtZero ? 0 : -20);
         body.placeBoth(Limb::Leg, 1, c.legsFolded ? -90 : 0);
         body.placeBoth(Limb::Leg, 4, c.legsFolded ? -100 : 0);
@@ -130,6 +132,51 @@ TEST(GettingUp, StandUpBackFoldsTheLegsInTheSameCallAsTheArms) {
         // The knees are not commanded before the hips arrived.
         EXPECT_EQ(body.command(Limb::Leg, true, 4), 0) << c.label;
     }
+}
+
+// Folded into a squat, the robot rises only once the gyroscope has shown it still for
+// kSteadyCycles cycles in a row; legs that have not folded yet start the count anew.
+TEST(GettingUp, StandUpBackRisesOnceTheSquatIsStill) {
+    const float still = 0.1f;
+    const float rocking = 2.0f;  // degrees a cycle, 100 degrees a second
+    struct Case {
+        const char* label;
+        std::vector<float> pitchRates;  // the gyroscope's rate in successive calls
+        int risingFrom;                 // the call after which it rises, 0 for never
+    };
+    std::vector<float> rockingThenStill(3, rocking);
+    rockingThenStill.insert(rockingThenStill.end(), Agent::kSteadyCycles, still);
+    std::vector<float> interrupted(Agent::kSteadyCycles - 1, still);
+    interrupted.push_back(rocking);
+    interrupted.insert(interrupted.end(), Agent::kSteadyCycles, still);
+    const Case cases[] = {
+        {"still at once", std::vector<float>(Agent::kSteadyCycles, still), Agent::kSteadyCycles},
+        {"rocking, then still", rockingThenStill, 3 + Agent::kSteadyCycles},
+        {"still, a jolt, still again", interrupted, 2 * Agent::kSteadyCycles},
+        {"rocking throughout", std::vector<float>(20, rocking), 0},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        body.agent.StandUpBState = 4;
+        int rose = 0;
+        for (std::size_t n = 0; n < c.pitchRates.size() && rose == 0; ++n) {
+            body.placeBoth(Limb::Leg, 1, -90);
+            body.placeBoth(Limb::Leg, 4, -100);
+            body.placeBoth(Limb::Leg, 5, -30);
+            body.wm.GyroAngle.setElements(c.pitchRates[n], 0, 0);
+            body.cycle([](Agent& a) { return a.standUpBack(); });
+            if (body.agent.StandUpBState == 5) rose = static_cast<int>(n) + 1;
+        }
+        EXPECT_EQ(rose, c.risingFrom) << c.label;
+    }
+
+    // Legs still folding: however still the body, the count starts again.
+    SkillTestBody<> body;
+    body.agent.StandUpBState = 4;
+    body.agent.steadyCycles = Agent::kSteadyCycles - 1;
+    body.cycle([](Agent& a) { return a.standUpBack(); });
+    EXPECT_EQ(body.agent.StandUpBState, 4);
+    EXPECT_EQ(body.agent.steadyCycles, 0);
 }
 
 TEST(GettingUp, StandUpBackAboveItsLastStateDoesNothing) {
