@@ -103,8 +103,9 @@ class FakeServers(unittest.TestCase):
             simulator.check_agent(agent, self.folder.name)
 
     def test_an_agent_named_by_a_relative_path_starts_in_its_config_folder(self):
-        # The stand-in writes where it ran; it runs in the config folder, not in ours.
-        self.script("Moravelkin", 'pwd > "$HOME_MARK"')
+        # The stand-in writes where it ran and where it was told to log its belief; it runs in
+        # the config folder, not in ours, so both paths must be absolute.
+        self.script("Moravelkin", 'pwd > "$HOME_MARK"; echo "$MORAVELKIN_BELIEF_LOG" >> "$HOME_MARK"')
         config = os.path.join(self.folder.name, "config")
         os.mkdir(config)
         mark = os.path.join(self.folder.name, "ran_in")
@@ -112,13 +113,16 @@ class FakeServers(unittest.TestCase):
         self.addCleanup(os.chdir, cwd)
         os.chdir(self.folder.name)
         with mock.patch.dict(os.environ, {"HOME_MARK": mark}):
-            agent = simulator.Agent("Moravelkin", config, "L", 9, "T", 1, self.folder.name)
+            agent = simulator.Agent("Moravelkin", config, "L", 9, "T", 1, self.folder.name,
+                                    belief_log=os.path.join("out", "belief_L9.log"))
             agent.start()
             agent.process.wait(timeout=10)
         agent.stop()
         self.assertEqual(agent.executable, os.path.join(self.folder.name, "Moravelkin"))
         with open(mark) as f:
-            self.assertEqual(f.read().strip(), os.path.realpath(config))
+            ran_in, belief_log = f.read().split()
+        self.assertEqual(ran_in, os.path.realpath(config))
+        self.assertEqual(belief_log, os.path.join(os.getcwd(), "out", "belief_L9.log"))
 
 
 if __name__ == "__main__":

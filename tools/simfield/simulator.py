@@ -194,7 +194,8 @@ class Agent:
     """One of our players, run in its team's config folder."""
 
     def __init__(self, executable, config, side, unum, team, port, log_dir, sync=False, belief_log=None):
-        # It runs in its config folder, where a path relative to ours would not name it.
+        # It runs in its config folder, where a path relative to ours would name neither its
+        # executable nor its belief log.
         self.executable = os.path.abspath(executable)
         self.config = config
         self.side = side
@@ -202,7 +203,7 @@ class Agent:
         self.team = team
         self.port = port
         self.log_path = os.path.join(log_dir, "agent_%s%d.log" % (side, unum))
-        self.belief_log = belief_log
+        self.belief_log = os.path.abspath(belief_log) if belief_log else None
         self.sync = sync
         self.process = None
         self._log = None
