@@ -55,7 +55,7 @@ class Agent : public BasicAgent {
     // standing posture. True once lined up and standing; false meanwhile. A ball that gets far
     // away or behind ends nothing here: the caller restarts its approach (see lineUpLost).
     bool lineUp();
-    // Whether the ball is too far or behind for lining up to go on.
+    // Whether the ball is too far, too far to the side or behind for lining up to go on.
     bool lineUpLost();
 
     // --- Getting up and diving (GettingUp.cpp) ---

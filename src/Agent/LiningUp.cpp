@@ -17,8 +17,12 @@ const double kHeadPitch = -40;
 // Close enough to kick: the kick still sends the ball forwards from within these margins.
 const double kAheadMargin = 0.03;
 const double kBesideMargin = 0.02;
-// Lining up gives up beyond this distance, or with the ball behind the torso.
+// Lining up gives up beyond this distance, with the ball behind the torso, or with it farther
+// to the side than its side steps can make up (they shift the robot a few millimetres a step:
+// a ball pushed 0.7 m aside kept a robot stepping beside it for minutes). The approach ends with
+// the ball well within that, ahead and facing the goal.
 const double kLostDistance = 0.8;
+const double kLostBeside = 0.3;
 // Gains of the short steps: a forward gain per metre still to go, capped, and a sideways one.
 const double kForwardGainPerMetre = 3.0;
 const double kMaxForwardGain = 0.5;
@@ -36,7 +40,8 @@ bool Agent::lineUpLost() {
     const Vector<float, 3> ball = wm->getBallInBody();
     const double ahead = ball.get(0);
     const double beside = ball.get(1);
-    return ahead < 0 || std::sqrt(ahead * ahead + beside * beside) > kLostDistance;
+    return ahead < 0 || std::fabs(beside) > kLostBeside ||
+           std::sqrt(ahead * ahead + beside * beside) > kLostDistance;
 }
 
 bool Agent::lineUp() {

@@ -233,4 +233,28 @@ TEST(Kicking, BothKickKeepsTheLegChosenAtTheStart) {
     }
 }
 
+// Lining up closes in with short steps; a ball that got too far, behind, or farther to the side
+// than side steps can make up sends the robot back to its approach.
+TEST(Kicking, LiningUpGivesUpOnABallItCannotStepTo) {
+    struct Case {
+        const char* label;
+        float ahead, beside;  // the sighting with the head level: x ahead, y to the left
+        bool lost;
+    };
+    const Case cases[] = {
+        {"in front of the right foot", 0.195f, -0.05f, false},
+        {"half a metre ahead, a little aside", 0.5f, 0.2f, false},
+        {"aside, within reach of side steps", 0.2f, -0.28f, false},
+        {"far to the right", 0.2f, -0.75f, true},
+        {"far to the left", 0.1f, 0.5f, true},
+        {"behind", -0.05f, 0.0f, true},
+        {"too far ahead", 0.85f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        body.wm.ballSighting.setElements(c.ahead, c.beside, -0.5f);
+        EXPECT_EQ(body.agent.lineUpLost(), c.lost) << c.label;
+    }
+}
+
 }  // namespace
