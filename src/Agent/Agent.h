@@ -53,7 +53,8 @@ class Agent : public BasicAgent {
     // Closes in with short steps, watching the ball, until it lies in front of the foot that
     // will kick (the foot on the ball's side, chosen when lining up starts), then takes the
     // standing posture. True once lined up and standing; false meanwhile. A ball that gets far
-    // away or behind ends nothing here: the caller restarts its approach (see lineUpLost).
+    // away, far aside or behind ends nothing here: the caller restarts its approach (see
+    // lineUpLost).
     bool lineUp();
     // Whether the ball is too far, too far to the side or behind for lining up to go on.
     bool lineUpLost();

@@ -37,8 +37,8 @@ DRILL_BALL = (STRIKER_PLACE[0] + 2.0, 0.0)
 DRILL_TIME = 60.0
 # The drill asserts what holds in every run here: the striker reaches the ball, its torso this
 # close to the ball's centre (its approach ends 0.49 m short by its own estimate; measured here:
-# 0.12 to 0.5 m). The rest is reported: in real time the ball went +4.4 to +9.9 m in 17 runs of 22
-# (a weak first kick, or falls while lining up, in the others), with 0 to 5 falls.
+# 0.14 to 0.44 m). The rest is reported: in real time the ball went +4.7 to +9.7 m in 11 runs of 15
+# (falls while lining up, or a weak first kick, in the others), with 0 to 4 falls.
 DRILL_REACH = 0.6
 
 
