@@ -29,6 +29,7 @@ void Agent::resetvalue() {
     getUpStateCycles = 0;
     headDownCycles = 0;
     steadyCycles = 0;
+    squatLeanCycles = 0;
     watchBall = false;
 
     gotostate = 0;

@@ -75,10 +75,20 @@ class Agent : public BasicAgent {
     // cycles in a row. Rising while it still tips forwards ends with it leaning too far to stand.
     static constexpr float kSteadyRate = 0.5f;
     static constexpr int kSteadyCycles = 5;
+    // The front get-up's last squat sometimes leaves the robot leaning 35 to 40 degrees forwards,
+    // and rising from there topples it onto its face again. While it leans more than
+    // kSquatLeanStart degrees the hips open by kSquatHipPerDegree per degree more, and it rises
+    // once it leans less than kSquatMaxLean, or after kSquatWaitCycles cycles whatever the lean.
+    static constexpr double kSquatLeanStart = 20;
+    static constexpr double kSquatHipPerDegree = 1.5;
+    static constexpr double kSquatMaxLean = 28;
+    static constexpr int kSquatWaitCycles = 50;
     bool Standup();
     void watchGetUp();
     bool pitchedOntoHead();
     bool bodySteady();
+    // Degrees the torso leans forwards (negative: backwards), from the accelerometer.
+    double forwardLean() const;
     bool standUpBack();
     bool standUp_Front();
     bool Flip();
@@ -113,6 +123,7 @@ class Agent : public BasicAgent {
     bool getUpOverdue = false;  // the final posture of a get-up is taken as reached
     int headDownCycles = 0;     // cycles in a row the back get-up has found the robot upside down
     int steadyCycles = 0;       // cycles in a row the squatting body has been still
+    int squatLeanCycles = 0;    // cycles the front get-up's squat has waited to lean less
     int seeBallState = 0;       // seeBall: scan step 0 to 4
     int turntonormstate = 0;    // both facing turns: 0 choose a direction, 1 and 2 turning
     int lineUpState = 0;        // lineUp: 0 choose the foot, 1 stepping, 2 settling

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Geometry/Converter.h"
 #include "WorldModel/WorldModel.h"
 
 // In these skills a chain of && commands issues each command only when the earlier ones arrived
@@ -61,6 +63,13 @@ bool Agent::bodySteady() {
     for (int k = 0; k < 3; ++k) steady = steady && std::fabs(wm->GyroAngle.get(k)) < kSteadyRate;
     steadyCycles = steady ? steadyCycles + 1 : 0;
     return steadyCycles >= kSteadyCycles;
+}
+
+double Agent::forwardLean() const {
+    // The accelerometer reads gravity's opposite in its axes: x right, y forward, z up.
+    const double right = wm->acctorso.get(0);
+    const double up = wm->acctorso.get(2);
+    return Converter::atan2Deg(-wm->acctorso.get(1), std::sqrt(right * right + up * up));
 }
 
 bool Agent::standUpBack() {
@@ -185,12 +194,20 @@ bool Agent::standUp_Front() {
             arrived &= set_Leg(2, true, 10, 30, 4);
             if (arrived) StandupState = 11;
             return false;
-        case 11:
+        case 11: {
+            const double lean = forwardLean();
+            const double hipPitch =
+                std::max(0.0, 50 - kSquatHipPerDegree * std::max(0.0, lean - kSquatLeanStart));
             arrived &= setBoth_Leg(4, -90, 30, 4);
-            arrived &= setBoth_Leg(3, 50, 30, 4);
+            arrived &= setBoth_Leg(3, hipPitch, 30, 4);
             arrived &= setBoth_Leg(5, 50, 30, 4);
-            if (arrived) StandupState = 12;
+            const bool leansLittle = lean < kSquatMaxLean || ++squatLeanCycles > kSquatWaitCycles;
+            if (arrived && leansLittle) {
+                squatLeanCycles = 0;
+                StandupState = 12;
+            }
             return false;
+        }
         case 12:
             if (!(reset(10) && reset(10) && reset(10)) && !getUpOverdue) return false;
             resetvalue();

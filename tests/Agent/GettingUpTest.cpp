@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Agent/Agent.h"
+#include "Geometry/Angle.h"
 #include "SkillTestBody.h"
 
 namespace {
@@ -237,6 +240,59 @@ TEST(GettingUp, StandUpFrontChainsAndGroupsAsEachStateSays) {
         EXPECT_EQ(body.agent.StandupState, c.state) << c.label;
         EXPECT_EQ(body.command(c.limb, false, c.joint) != 0, c.commanded) << c.label;
     }
+}
+
+TEST(GettingUp, StandUpFrontRisesFromTheSquatOnceItLeansLittle) {
+    // The hips open by kSquatHipPerDegree for each degree of lean beyond kSquatLeanStart.
+    auto hipFor = [](double lean) {
+        return std::max(
+            0.0, 50 - Agent::kSquatHipPerDegree * std::max(0.0, lean - Agent::kSquatLeanStart));
+    };
+    struct Case {
+        const char* label;
+        std::vector<double> leans;  // degrees forwards, in successive calls
+        int risingAt;               // the call in which it moves on to rising, 0 for never
+    };
+    std::vector<double> straightening(4, 40);
+    straightening.push_back(25);
+    const int waited = Agent::kSquatWaitCycles + 1;
+    const Case cases[] = {
+        {"hardly leaning", {10}, 1},
+        {"leaning backwards", {-15}, 1},
+        {"leaning far forwards, then less", straightening, 5},
+        {"leaning far forwards throughout", std::vector<double>(waited, 40), waited},
+        {"leaning far forwards, not yet long", std::vector<double>(waited - 1, 40), 0},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        body.agent.StandupState = 11;
+        int rose = 0;
+        for (std::size_t n = 0; n < c.leans.size() && rose == 0; ++n) {
+            const double lean = c.leans[n] * Angle::PI / 180;
+            body.wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(lean)),
+                                         static_cast<float>(9.81 * std::cos(lean)));
+            body.placeBoth(Limb::Leg, 4, -90);
+            body.placeBoth(Limb::Leg, 3, hipFor(c.leans[n]));
+            body.placeBoth(Limb::Leg, 5, 50);
+            body.cycle([](Agent& a) { return a.standUp_Front(); });
+            if (body.agent.StandupState == 12) rose = static_cast<int>(n) + 1;
+        }
+        EXPECT_EQ(rose, c.risingAt) << c.label;
+        if (rose != 0) {
+            EXPECT_EQ(body.agent.squatLeanCycles, 0) << c.label;
+        }
+    }
+
+    // Leaning 40 degrees, the hips open from the squat's 50 degrees towards 20.
+    SkillTestBody<> body;
+    body.agent.StandupState = 11;
+    body.wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(40 * Angle::PI / 180)),
+                                 static_cast<float>(9.81 * std::cos(40 * Angle::PI / 180)));
+    body.placeBoth(Limb::Leg, 3, 50);
+    body.cycle([](Agent& a) { return a.standUp_Front(); });
+    EXPECT_LT(body.command(Limb::Leg, false, 3), 0);
+    EXPECT_LT(body.command(Limb::Leg, true, 3), 0);
+    EXPECT_EQ(body.agent.StandupState, 11);
 }
 
 TEST(GettingUp, StandUpFrontUnusedStatesDoNothing) {
