@@ -39,6 +39,11 @@ bool Agent::reset(double zarib) {
     heap = VecPosition(0, 0, 0.23);
     ankleRight = VecPosition(0, 0, 0);
     ankleLeft = VecPosition(0, 0, 0);
+    // These targets end any step in progress. Resumed half way from them, a step would lower its
+    // foot by the height it never rose, up to 2.5 cm into the ground, and throw the robot over
+    // sideways: the next walk starts from the standing posture, with a half step.
+    walkState = 1;
+    walkPriode = 0;
     held &= Set_IK(heap, ankleLeft, ankleRight, zarib, false, 8, 1.5);
     held &= Set_IK(heap, ankleLeft, ankleRight, zarib, true, 8, 1.5);
     return held;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,6 +41,32 @@ TEST(Walking, StandingStartChoosesTheFirstFootBySideGain) {
         // The cycle that finds the posture held moves nothing.
         EXPECT_TRUE(body.nothingCommanded());
         EXPECT_NEAR(body.settledAngle(Limb::Arm, false, 1), -90, 1.5);
+    }
+}
+
+TEST(Walking, StandingPostureHalfWayThroughAStepStartsTheWalkAgain) {
+    // Walking stops half way through a step for the standing posture (the ball play stands
+    // still once it has reached the ball), then walks on: no foot may be driven below the other.
+    for (int stopAtPhase : {1, 4, 6, 9}) {
+        SkillTestBody<> body;
+        for (double& coefficient : body.agent.Pos_Leg) coefficient = 0.01;
+        ASSERT_GT(standUp(body, 1, 0), 0);
+        Agent& a = body.agent;
+        for (int n = 0; n < 11 + stopAtPhase; ++n) {
+            body.cycle([](Agent& agent) { return agent.walk(1, 0, 0, 5); });
+        }
+        ASSERT_EQ(a.walkPriode, stopAtPhase);
+        body.cycle([](Agent& agent) { return agent.reset(2); });
+        EXPECT_EQ(a.walkState, 1) << stopAtPhase;
+        EXPECT_EQ(a.walkPriode, 0) << stopAtPhase;
+
+        double lowest = 0;
+        for (int n = 0; n < 200; ++n) {
+            body.cycle([](Agent& agent) { return agent.walk(1, 0, 0, 5); });
+            lowest = std::min({lowest, a.ankleLeft.get(2), a.ankleRight.get(2)});
+        }
+        EXPECT_GT(lowest, -kTolerance) << stopAtPhase;
+        EXPECT_NE(a.walkState, 1) << stopAtPhase;
     }
 }
 
