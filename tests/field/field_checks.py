@@ -5,8 +5,9 @@
   for 10 s before kick-off;
 - walk: the striker, alone, walks to a ball 3 m ahead of its place, to the end of its approach,
   without falling (its speed is reported);
-- drill: the ball 2 m in front of the striker, 60 s of play: the striker must reach the ball (how
-  far the ball moved towards the opponent's goal, the touches and the falls are reported);
+- drill: the ball 2 m in front of the striker, 60 s of play: the striker must reach the ball and
+  play it at least 3 m towards the opponent's goal, falling at most once (the touches are
+  reported);
 - tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
@@ -35,11 +36,14 @@ WALK_TIME = 40.0
 ARRIVAL_DISTANCE = 0.7
 DRILL_BALL = (STRIKER_PLACE[0] + 2.0, 0.0)
 DRILL_TIME = 60.0
-# The drill asserts what holds in every run here: the striker reaches the ball, its torso this
-# close to the ball's centre (its approach ends 0.49 m short by its own estimate; measured here:
-# 0.14 to 0.44 m). The rest is reported: in real time the ball went +4.7 to +9.7 m in 11 runs of 15
-# (falls while lining up, or a weak first kick, in the others), with 0 to 4 falls.
+# The drill asserts that the striker reaches the ball, its torso this close to the ball's centre
+# (its approach ends 0.49 m short by its own estimate; measured here: 0.16 to 0.19 m once lined
+# up), and that it plays the ball at least DRILL_PROGRESS towards the opponent's goal with at most
+# DRILL_FALLS falls. Measured here in real time: +4.8 to +9.7 m in 10 runs of 10, no fall in 9 of
+# them and one in the other.
 DRILL_REACH = 0.6
+DRILL_PROGRESS = 3.0
+DRILL_FALLS = 1
 
 
 class CheckFailed(AssertionError):
@@ -129,6 +133,10 @@ def drill(options):
     closest = striker["closest_ball"]
     require(closest is not None and closest <= DRILL_REACH, "the striker came no closer than %.2f m to the ball"
             % (closest if closest is not None else math.inf))
+    require(progress >= DRILL_PROGRESS, "the ball moved %+.2f m towards the opponent's goal, under %+.1f m"
+            % (progress, DRILL_PROGRESS))
+    require(striker["falls"] <= DRILL_FALLS, "the striker fell %d times, more than %d"
+            % (striker["falls"], DRILL_FALLS))
 
 
 def tune(options):
