@@ -83,7 +83,12 @@ class Agent : public BasicAgent {
     static constexpr double kSquatHipPerDegree = 1.5;
     static constexpr double kSquatMaxLean = 28;
     static constexpr int kSquatWaitCycles = 50;
+    // A robot that tips forwards and then rolls onto its side keeps the front fall noted on the
+    // way down. Lying on its side (sideways reading beyond kSideLyingAcceleration) before the
+    // front get-up has begun, it gets up as from the side instead.
+    static constexpr float kSideLyingAcceleration = 7.5f;
     bool Standup();
+    void followSideLie();
     void watchGetUp();
     bool pitchedOntoHead();
     bool bodySteady();

@@ -44,7 +44,15 @@ void Agent::watchGetUp() {
     }
 }
 
+void Agent::followSideLie() {
+    // From the side the front get-up only rolls the robot onto its back, two seconds later.
+    const bool sideFall = wm->Fright || wm->Fleft;
+    const bool onSide = std::fabs(wm->acctorso.get(0)) > kSideLyingAcceleration;
+    if (wm->Ffront && !wm->Fback && sideFall && onSide && StandupState == 0) wm->Ffront = false;
+}
+
 bool Agent::Standup() {
+    followSideLie();
     watchGetUp();
     if (wm->Fback) return standUpBack();
     if (wm->Ffront) return standUp_Front();

@@ -69,6 +69,32 @@ TEST(GettingUp, StandupChoosesBySideOfTheFall) {
     }
 }
 
+TEST(GettingUp, StandupGetsUpFromTheSideWhenATipForwardsEndedOnTheSide) {
+    struct Case {
+        const char* label;
+        bool right, left;
+        float sideways, forwards;  // accelerometer x and y now
+        int frontStateBefore;
+        bool flips;  // the front fall is dropped and the legs fold as from the side
+    };
+    const Case cases[] = {
+        {"on the right side", true, false, -9.8f, 0, 0, true},
+        {"on the left side", false, true, 9.8f, 0, 0, true},
+        {"face down after all", true, false, 0, -9.8f, 0, false},
+        {"on the side, no side fall noted yet", false, false, -9.8f, 0, 0, false},
+        {"on the side, front get-up already under way", true, false, -9.8f, 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        setFalls(body.wm, false, true, c.right, c.left);
+        body.wm.acctorso.setElements(c.sideways, c.forwards, 0);
+        body.agent.StandupState = c.frontStateBefore;
+        body.cycle([](Agent& a) { return a.Standup(); });
+        EXPECT_EQ(body.wm.Ffront, !c.flips) << c.label;
+        EXPECT_EQ(body.command(Limb::Leg, false, 1) < 0, c.flips) << c.label;
+    }
+}
+
 TEST(GettingUp, StandupWithoutAFallDoesNothing) {
     SkillTestBody<> body;
     body.placeEverything(20);
