@@ -93,11 +93,15 @@ bool Agent::standUpBack() {
         return false;
     }
     switch (StandUpBState) {
-        case 0:
-            if (setAll_Both_Leg(0, 30, 4) && setAll_Both_Hand(0, 30, 4) && setAll_Head(0, 100, 4)) {
-                StandUpBState = 1;
-            }
+        case 0: {
+            // Legs, arms and head straighten together: one after the other took 1.3 to 1.5 s
+            // from the walking posture, which a get-up after landing on the head cannot spare.
+            bool straight = setAll_Both_Leg(0, 30, 4);
+            straight &= setAll_Both_Hand(0, 30, 4);
+            straight &= setAll_Head(0, 100, 4);
+            if (straight) StandUpBState = 1;
             return false;
+        }
         case 1: {
             bool arrived = setBoth_Hand(1, -120, 30, 4);
             arrived &= set_Hand(4, false, 65, 30, 4);

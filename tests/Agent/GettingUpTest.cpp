@@ -132,6 +132,24 @@ TEST(GettingUp, StandUpBackRunsThroughAndKeepsAFrontFall) {
     EXPECT_NE(body.command(Limb::Leg, false, 3), 0);
 }
 
+TEST(GettingUp, StandUpBackStraightensLegsArmsAndHeadTogether) {
+    SkillTestBody<> body;
+    body.placeEverything(20);
+    setFalls(body.wm, true, false, false, false);
+    body.cycle([](Agent& a) { return a.standUpBack(); });
+    EXPECT_EQ(body.agent.StandUpBState, 0);
+    EXPECT_LT(body.command(Limb::Leg, false, 4), 0);
+    EXPECT_LT(body.command(Limb::Arm, true, 1), 0);
+    EXPECT_LT(body.command(Limb::Neck, false, 1), 0);
+
+    int calls = 1;
+    while (body.agent.StandUpBState == 0 && calls < 500) {
+        body.cycle([](Agent& a) { return a.standUpBack(); });
+        ++calls;
+    }
+    EXPECT_EQ(body.agent.StandUpBState, 1);
+}
+
 TEST(GettingUp, StandUpBackFoldsTheLegsInTheSameCallAsTheArms) {
     struct Case {
         const char* label;
