@@ -159,11 +159,15 @@ bool Agent::standUp_Front() {
             }
             return false;
         case 1:
-            if (setBoth_Leg(5, 75, 100, 10) && setBoth_Hand(1, 60, 30, 4) &&
-                set_Leg(2, false, -45, 100, 6) && set_Leg(2, true, 45, 100, 6) &&
-                set_Hand(2, false, -15, 10, 5) && set_Hand(2, true, 15, 10, 5)) {
-                StandupState = 3;
-            }
+            // Ankles, arms and hips move together: one group after the other took 1.1 s, which
+            // a robot that first tried to get up from the back cannot spare.
+            arrived &= setBoth_Leg(5, 75, 100, 10);
+            arrived &= setBoth_Hand(1, 60, 30, 4);
+            arrived &= set_Leg(2, false, -45, 100, 6);
+            arrived &= set_Leg(2, true, 45, 100, 6);
+            arrived &= set_Hand(2, false, -15, 10, 5);
+            arrived &= set_Hand(2, true, 15, 10, 5);
+            if (arrived) StandupState = 3;
             return false;
         case 3:
             if (setBoth_Hand(1, 120, 30, 4) && setBoth_Leg(3, 80, 100, 4) &&

@@ -263,8 +263,10 @@ TEST(GettingUp, StandUpFrontChainsAndGroupsAsEachStateSays) {
         bool commanded;  // from lying with every joint at 0
     };
     const Case cases[] = {
-        {"1: ankle pitch first", 1, Limb::Leg, 5, true},
-        {"1: arms wait for the ankles", 1, Limb::Arm, 1, false},
+        {"1: ankle pitch", 1, Limb::Leg, 5, true},
+        {"1: arms with the ankles", 1, Limb::Arm, 1, true},
+        {"1: hip roll with the ankles", 1, Limb::Leg, 2, true},
+        {"1: shoulder roll with the ankles", 1, Limb::Arm, 2, true},
         {"3: arms first", 3, Limb::Arm, 1, true},
         {"3: hips wait for the arms", 3, Limb::Leg, 3, false},
         {"5: all four leg joints", 5, Limb::Leg, 1, true},
