@@ -170,11 +170,13 @@ bool Agent::standUp_Front() {
             if (arrived) StandupState = 3;
             return false;
         case 3:
-            if (setBoth_Hand(1, 120, 30, 4) && setBoth_Leg(3, 80, 100, 4) &&
-                setBoth_Leg(4, -40, 30, 4) && set_Leg(6, false, 45, 30, 4) &&
-                set_Leg(6, true, -45, 30, 4)) {
-                StandupState = 5;
-            }
+            // Arms push while the hips fold: one after the other took 1.4 s.
+            arrived &= setBoth_Hand(1, 120, 30, 4);
+            arrived &= setBoth_Leg(3, 80, 100, 4);
+            arrived &= setBoth_Leg(4, -40, 30, 4);
+            arrived &= set_Leg(6, false, 45, 30, 4);
+            arrived &= set_Leg(6, true, -45, 30, 4);
+            if (arrived) StandupState = 5;
             return false;
         case 5:
             arrived &= setBoth_Leg(3, 100, 30, 4);
