@@ -30,6 +30,7 @@ void Agent::resetvalue() {
     headDownCycles = 0;
     steadyCycles = 0;
     squatLeanCycles = 0;
+    squatToppledCycles = 0;
     watchBall = false;
 
     gotostate = 0;

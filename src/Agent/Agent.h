@@ -83,6 +83,11 @@ class Agent : public BasicAgent {
     static constexpr double kSquatHipPerDegree = 1.5;
     static constexpr double kSquatMaxLean = 28;
     static constexpr int kSquatWaitCycles = 50;
+    // Sometimes the squat topples onto its face instead (leaning 60 to 90 degrees); rising from
+    // there only falls again, a second later. Leaning more than kSquatToppledLean degrees for
+    // kSquatToppledCycles cycles in a row, it starts the front get-up again at once.
+    static constexpr double kSquatToppledLean = 60;
+    static constexpr int kSquatToppledCycles = 5;
     // A robot that tips forwards and then rolls onto its side keeps the front fall noted on the
     // way down. Lying on its side (sideways reading beyond kSideLyingAcceleration) before the
     // front get-up has begun, it gets up as from the side instead.
@@ -125,15 +130,16 @@ class Agent : public BasicAgent {
     int divestate = 0;          // Dive: 0 or 1
     int getUpWatchedState = 0;  // Standup's watch: the states last seen, and for how many cycles
     int getUpStateCycles = 0;
-    bool getUpOverdue = false;  // the final posture of a get-up is taken as reached
-    int headDownCycles = 0;     // cycles in a row the back get-up has found the robot upside down
-    int steadyCycles = 0;       // cycles in a row the squatting body has been still
-    int squatLeanCycles = 0;    // cycles the front get-up's squat has waited to lean less
-    int seeBallState = 0;       // seeBall: scan step 0 to 4
-    int turntonormstate = 0;    // both facing turns: 0 choose a direction, 1 and 2 turning
-    int lineUpState = 0;        // lineUp: 0 choose the foot, 1 stepping, 2 settling
-    bool lineUpLeft = false;    // lineUp: the left foot will kick
-    bool watchBall = false;     // set by the ball play while the head must follow the ball
+    bool getUpOverdue = false;   // the final posture of a get-up is taken as reached
+    int headDownCycles = 0;      // cycles in a row the back get-up has found the robot upside down
+    int steadyCycles = 0;        // cycles in a row the squatting body has been still
+    int squatLeanCycles = 0;     // cycles the front get-up's squat has waited to lean less
+    int squatToppledCycles = 0;  // cycles in a row the squat has lain toppled onto its face
+    int seeBallState = 0;        // seeBall: scan step 0 to 4
+    int turntonormstate = 0;     // both facing turns: 0 choose a direction, 1 and 2 turning
+    int lineUpState = 0;         // lineUp: 0 choose the foot, 1 stepping, 2 settling
+    bool lineUpLeft = false;     // lineUp: the left foot will kick
+    bool watchBall = false;      // set by the ball play while the head must follow the ball
 
     // State of the goalkeeper and the ball play, restarted here after getting up.
     int gotostate = 0;

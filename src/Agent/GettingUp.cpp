@@ -214,6 +214,13 @@ bool Agent::standUp_Front() {
             return false;
         case 11: {
             const double lean = forwardLean();
+            squatToppledCycles = lean > kSquatToppledLean ? squatToppledCycles + 1 : 0;
+            if (squatToppledCycles >= kSquatToppledCycles) {
+                squatToppledCycles = 0;
+                squatLeanCycles = 0;
+                StandupState = 0;
+                return false;
+            }
             const double hipPitch =
                 std::max(0.0, 50 - kSquatHipPerDegree * std::max(0.0, lean - kSquatLeanStart));
             arrived &= setBoth_Leg(4, -90, 30, 4);
@@ -222,6 +229,7 @@ bool Agent::standUp_Front() {
             const bool leansLittle = lean < kSquatMaxLean || ++squatLeanCycles > kSquatWaitCycles;
             if (arrived && leansLittle) {
                 squatLeanCycles = 0;
+                squatToppledCycles = 0;
                 StandupState = 12;
             }
             return false;

@@ -331,6 +331,42 @@ TEST(GettingUp, StandUpFrontRisesFromTheSquatOnceItLeansLittle) {
         }
     }
 
+    // Toppled onto its face in the squat: it starts again from lying instead of rising.
+    struct Toppling {
+        const char* label;
+        std::vector<double> leans;
+        int restartAt;  // the call in which it goes back to the first state, 0 for never
+    };
+    const std::vector<double> onItsFace(Agent::kSquatToppledCycles, 80);
+    std::vector<double> interrupted(Agent::kSquatToppledCycles - 1, 80);
+    interrupted.push_back(40);
+    interrupted.insert(interrupted.end(), Agent::kSquatToppledCycles, 80);
+    const Toppling topplings[] = {
+        {"on its face", onItsFace, Agent::kSquatToppledCycles},
+        {"on its face, not yet long", std::vector<double>(Agent::kSquatToppledCycles - 1, 80), 0},
+        {"a moment's jolt, then on its face", interrupted, 2 * Agent::kSquatToppledCycles},
+        {"leaning far but squatting", std::vector<double>(20, 50), 0},
+    };
+    for (const Toppling& c : topplings) {
+        SkillTestBody<> body;
+        body.agent.StandupState = 11;
+        body.agent.squatLeanCycles = 7;
+        int restarted = 0;
+        for (std::size_t n = 0; n < c.leans.size() && restarted == 0; ++n) {
+            const double lean = c.leans[n] * Angle::PI / 180;
+            body.wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(lean)),
+                                         static_cast<float>(9.81 * std::cos(lean)));
+            body.cycle([](Agent& a) { return a.standUp_Front(); });
+            EXPECT_NE(body.agent.StandupState, 12) << c.label;
+            if (body.agent.StandupState == 0) restarted = static_cast<int>(n) + 1;
+        }
+        EXPECT_EQ(restarted, c.restartAt) << c.label;
+        if (restarted != 0) {
+            EXPECT_EQ(body.agent.squatLeanCycles, 0) << c.label;
+            EXPECT_EQ(body.agent.squatToppledCycles, 0) << c.label;
+        }
+    }
+
     // Leaning 40 degrees, the hips open from the squat's 50 degrees towards 20.
     SkillTestBody<> body;
     body.agent.StandupState = 11;
