@@ -18,6 +18,13 @@ void setFalls(WorldModel& wm, bool back, bool front, bool right, bool left) {
     wm.fbcount = wm.ffcount = wm.frcount = wm.flcount = 4;
 }
 
+// The accelerometer of a torso leaning `degrees` forwards (negative: backwards), at rest.
+void leanForwards(WorldModel& wm, double degrees) {
+    const double lean = degrees * Angle::PI / 180;
+    wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(lean)),
+                            static_cast<float>(9.81 * std::cos(lean)));
+}
+
 void expectFallCountersCleared(WorldModel& wm) {
     EXPECT_EQ(wm.fbcount, 0);
     EXPECT_EQ(wm.ffcount, 0);
@@ -316,9 +323,7 @@ TEST(GettingUp, StandUpFrontRisesFromTheSquatOnceItLeansLittle) {
         body.agent.StandupState = 11;
         int rose = 0;
         for (std::size_t n = 0; n < c.leans.size() && rose == 0; ++n) {
-            const double lean = c.leans[n] * Angle::PI / 180;
-            body.wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(lean)),
-                                         static_cast<float>(9.81 * std::cos(lean)));
+            leanForwards(body.wm, c.leans[n]);
             body.placeBoth(Limb::Leg, 4, -90);
             body.placeBoth(Limb::Leg, 3, hipFor(c.leans[n]));
             body.placeBoth(Limb::Leg, 5, 50);
@@ -353,9 +358,7 @@ TEST(GettingUp, StandUpFrontRisesFromTheSquatOnceItLeansLittle) {
         body.agent.squatLeanCycles = 7;
         int restarted = 0;
         for (std::size_t n = 0; n < c.leans.size() && restarted == 0; ++n) {
-            const double lean = c.leans[n] * Angle::PI / 180;
-            body.wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(lean)),
-                                         static_cast<float>(9.81 * std::cos(lean)));
+            leanForwards(body.wm, c.leans[n]);
             body.cycle([](Agent& a) { return a.standUp_Front(); });
             EXPECT_NE(body.agent.StandupState, 12) << c.label;
             if (body.agent.StandupState == 0) restarted = static_cast<int>(n) + 1;
@@ -370,8 +373,7 @@ TEST(GettingUp, StandUpFrontRisesFromTheSquatOnceItLeansLittle) {
     // Leaning 40 degrees, the hips open from the squat's 50 degrees towards 20.
     SkillTestBody<> body;
     body.agent.StandupState = 11;
-    body.wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(40 * Angle::PI / 180)),
-                                 static_cast<float>(9.81 * std::cos(40 * Angle::PI / 180)));
+    leanForwards(body.wm, 40);
     body.placeBoth(Limb::Leg, 3, 50);
     body.cycle([](Agent& a) { return a.standUp_Front(); });
     EXPECT_LT(body.command(Limb::Leg, false, 3), 0);
