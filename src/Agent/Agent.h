@@ -85,7 +85,8 @@ class Agent : public BasicAgent {
     static constexpr int kSquatWaitCycles = 50;
     // Sometimes the squat topples onto its face instead (leaning 60 to 90 degrees); rising from
     // there only falls again, a second later. Leaning more than kSquatToppledLean degrees for
-    // kSquatToppledCycles cycles in a row, it starts the front get-up again at once.
+    // kSquatToppledCycles cycles in a row, it starts the front get-up again at once. The back
+    // get-up's rise from its squat does the same, toppled either way.
     static constexpr double kSquatToppledLean = 60;
     static constexpr int kSquatToppledCycles = 5;
     // A robot that tips forwards and then rolls onto its side keeps the front fall noted on the
@@ -99,6 +100,9 @@ class Agent : public BasicAgent {
     bool bodySteady();
     // Degrees the torso leans forwards (negative: backwards), from the accelerometer.
     double forwardLean() const;
+    // Counts the calls in a row with `lean` beyond kSquatToppledLean; true in the call that makes
+    // them kSquatToppledCycles (the count then starts again).
+    bool squatToppled(double lean);
     bool standUpBack();
     bool standUp_Front();
     bool Flip();
@@ -134,7 +138,7 @@ class Agent : public BasicAgent {
     int headDownCycles = 0;      // cycles in a row the back get-up has found the robot upside down
     int steadyCycles = 0;        // cycles in a row the squatting body has been still
     int squatLeanCycles = 0;     // cycles the front get-up's squat has waited to lean less
-    int squatToppledCycles = 0;  // cycles in a row the squat has lain toppled onto its face
+    int squatToppledCycles = 0;  // cycles in a row a squat has lain toppled over
     int seeBallState = 0;        // seeBall: scan step 0 to 4
     int turntonormstate = 0;     // both facing turns: 0 choose a direction, 1 and 2 turning
     int lineUpState = 0;         // lineUp: 0 choose the foot, 1 stepping, 2 settling

@@ -80,6 +80,13 @@ double Agent::forwardLean() const {
     return Converter::atan2Deg(-wm->acctorso.get(1), std::sqrt(right * right + up * up));
 }
 
+bool Agent::squatToppled(double lean) {
+    squatToppledCycles = lean > kSquatToppledLean ? squatToppledCycles + 1 : 0;
+    if (squatToppledCycles < kSquatToppledCycles) return false;
+    squatToppledCycles = 0;
+    return true;
+}
+
 bool Agent::standUpBack() {
     // Once over its feet onto its head, the rest of the back get-up would only lay the robot on
     // its face after two more seconds: getting up from the front straight away saves them.
@@ -91,6 +98,23 @@ bool Agent::standUpBack() {
         wm->Fback = false;
         wm->Ffront = true;
         return false;
+    }
+    // Rising from the squat, the robot sometimes topples over onto its face or its back; the rest
+    // of the rise and the standing posture would take another second before the fall is noticed
+    // anew, so it starts again from lying at once.
+    if (StandUpBState >= 5) {
+        const double lean = forwardLean();
+        if (squatToppled(std::fabs(lean))) {
+            StandUpBState = 0;
+            if (lean > 0) {
+                headDownCycles = 0;
+                StandupState = 0;
+                flipState = 0;
+                wm->Fback = false;
+                wm->Ffront = true;
+            }
+            return false;
+        }
     }
     switch (StandUpBState) {
         case 0: {
@@ -153,10 +177,11 @@ bool Agent::standUp_Front() {
     bool arrived = true;
     switch (StandupState) {
         case 0:
-            if (setAll_Both_Leg(0, 100, 4) && setAll_Both_Hand(0, 100, 4) &&
-                setAll_Head(0, 100, 4)) {
-                StandupState = 1;
-            }
+            // Legs, arms and head straighten together: one after the other took twice as long.
+            arrived &= setAll_Both_Leg(0, 100, 4);
+            arrived &= setAll_Both_Hand(0, 100, 4);
+            arrived &= setAll_Head(0, 100, 4);
+            if (arrived) StandupState = 1;
             return false;
         case 1:
             // Ankles, arms and hips move together: one group after the other took 1.1 s, which
@@ -214,9 +239,7 @@ bool Agent::standUp_Front() {
             return false;
         case 11: {
             const double lean = forwardLean();
-            squatToppledCycles = lean > kSquatToppledLean ? squatToppledCycles + 1 : 0;
-            if (squatToppledCycles >= kSquatToppledCycles) {
-                squatToppledCycles = 0;
+            if (squatToppled(lean)) {
                 squatLeanCycles = 0;
                 StandupState = 0;
                 return false;

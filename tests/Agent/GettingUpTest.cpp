@@ -139,22 +139,35 @@ TEST(GettingUp, StandUpBackRunsThroughAndKeepsAFrontFall) {
     EXPECT_NE(body.command(Limb::Leg, false, 3), 0);
 }
 
-TEST(GettingUp, StandUpBackStraightensLegsArmsAndHeadTogether) {
-    SkillTestBody<> body;
-    body.placeEverything(20);
-    setFalls(body.wm, true, false, false, false);
-    body.cycle([](Agent& a) { return a.standUpBack(); });
-    EXPECT_EQ(body.agent.StandUpBState, 0);
-    EXPECT_LT(body.command(Limb::Leg, false, 4), 0);
-    EXPECT_LT(body.command(Limb::Arm, true, 1), 0);
-    EXPECT_LT(body.command(Limb::Neck, false, 1), 0);
+TEST(GettingUp, BothGetUpsStraightenLegsArmsAndHeadTogether) {
+    struct Case {
+        const char* label;
+        bool back;
+        const int Agent::*state;
+        int next;
+    };
+    const Case cases[] = {
+        {"from the back", true, &Agent::StandUpBState, 1},
+        {"from the front", false, &Agent::StandupState, 1},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        body.placeEverything(20);
+        setFalls(body.wm, c.back, !c.back, false, false);
+        auto getUp = [&c](Agent& a) { return c.back ? a.standUpBack() : a.standUp_Front(); };
+        body.cycle(getUp);
+        EXPECT_EQ(body.agent.*c.state, 0) << c.label;
+        EXPECT_LT(body.command(Limb::Leg, false, 4), 0) << c.label;
+        EXPECT_LT(body.command(Limb::Arm, true, 1), 0) << c.label;
+        EXPECT_LT(body.command(Limb::Neck, false, 1), 0) << c.label;
 
-    int calls = 1;
-    while (body.agent.StandUpBState == 0 && calls < 500) {
-        body.cycle([](Agent& a) { return a.standUpBack(); });
-        ++calls;
+        int calls = 1;
+        while (body.agent.*c.state == 0 && calls < 500) {
+            body.cycle(getUp);
+            ++calls;
+        }
+        EXPECT_EQ(body.agent.*c.state, c.next) << c.label;
     }
-    EXPECT_EQ(body.agent.StandUpBState, 1);
 }
 
 TEST(GettingUp, StandUpBackFoldsTheLegsInTheSameCallAsTheArms) {
@@ -231,6 +244,47 @@ TEST(GettingUp, StandUpBackRisesOnceTheSquatIsStill) {
     body.cycle([](Agent& a) { return a.standUpBack(); });
     EXPECT_EQ(body.agent.StandUpBState, 4);
     EXPECT_EQ(body.agent.steadyCycles, 0);
+}
+
+TEST(GettingUp, StandUpBackStartsAgainWhenItsRiseTopples) {
+    struct Case {
+        const char* label;
+        int fromState;
+        std::vector<double> leans;  // degrees forwards, in successive calls
+        int restartAt;              // the call in which it starts again from lying, 0 for never
+        bool onItsFace;             // and then gets up from the front
+    };
+    const int n = Agent::kSquatToppledCycles;
+    std::vector<double> jolt(n - 1, 80);
+    jolt.push_back(30);
+    jolt.insert(jolt.end(), n, 80);
+    const Case cases[] = {
+        {"rising, onto its face", 5, std::vector<double>(n, 80), n, true},
+        {"rising, onto its back", 5, std::vector<double>(n, -80), n, false},
+        {"standing, onto its back", 6, std::vector<double>(n, -85), n, false},
+        {"rising, a moment's jolt first", 5, jolt, 2 * n, true},
+        {"rising, not yet long", 5, std::vector<double>(n - 1, 80), 0, false},
+        {"rising out of a squat that leans", 5, std::vector<double>(20, 55), 0, false},
+        {"still folding the legs", 4, std::vector<double>(20, 80), 0, false},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<> body;
+        setFalls(body.wm, true, false, false, false);
+        body.agent.StandUpBState = c.fromState;
+        int restarted = 0;
+        for (std::size_t k = 0; k < c.leans.size() && restarted == 0; ++k) {
+            leanForwards(body.wm, c.leans[k]);
+            body.cycle([](Agent& a) { return a.standUpBack(); });
+            if (body.agent.StandUpBState == 0) restarted = static_cast<int>(k) + 1;
+        }
+        EXPECT_EQ(restarted, c.restartAt) << c.label;
+        EXPECT_EQ(body.wm.Ffront, c.onItsFace) << c.label;
+        EXPECT_EQ(body.wm.Fback, !c.onItsFace) << c.label;
+        if (restarted != 0) {
+            EXPECT_EQ(body.agent.squatToppledCycles, 0) << c.label;
+            EXPECT_EQ(body.agent.StandupState, 0) << c.label;
+        }
+    }
 }
 
 TEST(GettingUp, StandUpBackAboveItsLastStateDoesNothing) {
