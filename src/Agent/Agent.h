@@ -103,6 +103,8 @@ class Agent : public BasicAgent {
     // Counts the calls in a row with `lean` beyond kSquatToppledLean; true in the call that makes
     // them kSquatToppledCycles (the count then starts again).
     bool squatToppled(double lean);
+    // Leaves the back get-up for the front one, which starts at its first state.
+    void turnToFrontGetUp();
     bool standUpBack();
     bool standUp_Front();
     bool Flip();

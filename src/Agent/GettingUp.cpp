@@ -87,16 +87,20 @@ bool Agent::squatToppled(double lean) {
     return true;
 }
 
+void Agent::turnToFrontGetUp() {
+    headDownCycles = 0;
+    StandUpBState = 0;
+    StandupState = 0;
+    flipState = 0;
+    wm->Fback = false;
+    wm->Ffront = true;
+}
+
 bool Agent::standUpBack() {
     // Once over its feet onto its head, the rest of the back get-up would only lay the robot on
     // its face after two more seconds: getting up from the front straight away saves them.
     if (pitchedOntoHead()) {
-        headDownCycles = 0;
-        StandUpBState = 0;
-        StandupState = 0;
-        flipState = 0;
-        wm->Fback = false;
-        wm->Ffront = true;
+        turnToFrontGetUp();
         return false;
     }
     // Rising from the squat, the robot sometimes topples over onto its face or its back; the rest
@@ -106,13 +110,7 @@ bool Agent::standUpBack() {
         const double lean = forwardLean();
         if (squatToppled(std::fabs(lean))) {
             StandUpBState = 0;
-            if (lean > 0) {
-                headDownCycles = 0;
-                StandupState = 0;
-                flipState = 0;
-                wm->Fback = false;
-                wm->Ffront = true;
-            }
+            if (lean > 0) turnToFrontGetUp();
             return false;
         }
     }
