@@ -70,6 +70,10 @@ class Agent : public BasicAgent {
     // kHeadDownAcceleration for kHeadDownCycles cycles in a row tells it so.
     static constexpr float kHeadDownAcceleration = -3.0f;
     static constexpr int kHeadDownCycles = 5;
+    // Sitting up from the back, arms swinging down inwards touch the thighs, and the server then
+    // freezes every joint of that arm and leg for a second (its self-collision rule). Rolled
+    // outwards by kSitUpShoulderRoll degrees the lower arms pass beside the thighs.
+    static constexpr double kSitUpShoulderRoll = 30;
     // Folded into a squat, the back get-up rises only once the body has stopped rocking: every
     // gyroscope rate under kSteadyRate degrees a cycle (25 degrees a second) for kSteadyCycles
     // cycles in a row. Rising while it still tips forwards ends with it leaning too far to stand.

@@ -136,10 +136,17 @@ bool Agent::standUpBack() {
         case 2:
             if (setBoth_Leg(3, 100, 100, 4)) StandUpBState = 3;
             return false;
-        case 3:
-            if (setAll_Both_Hand(0, 30, 4)) StandUpBState = 4;
+        case 3: {
+            // The shoulders stay rolled outwards; the squat's rise (state 5) brings them in.
+            bool armsDown = setBoth_Hand(1, 0, 30, 4);
+            armsDown &= set_Hand(2, false, -kSitUpShoulderRoll, 30, 4);
+            armsDown &= set_Hand(2, true, kSitUpShoulderRoll, 30, 4);
+            armsDown &= setBoth_Hand(3, 0, 30, 4);
+            armsDown &= setBoth_Hand(4, 0, 30, 4);
+            if (armsDown) StandUpBState = 4;
             // The legs start folding in the same call, whatever the arms did.
             [[fallthrough]];
+        }
         case 4:
             if (setBoth_Leg(1, -90, 30, 4) && setBoth_Leg(4, -100, 30, 4) &&
                 setBoth_Leg(5, -30, 30, 4)) {

@@ -170,10 +170,12 @@ TEST(GettingUp, BothGetUpsStraightenLegsArmsAndHeadTogether) {
     }
 }
 
+// Sitting up, the arms come down with the shoulders rolled outwards (the lower arms would touch
+// the thighs, and the server freezes an arm and leg that touch); the legs fold meanwhile.
 TEST(GettingUp, StandUpBackFoldsTheLegsInTheSameCallAsTheArms) {
     struct Case {
         const char* label;
-        bool armsAtZero;
+        bool armsDown;
         bool legsFolded;
         int next;
     };
@@ -188,13 +190,21 @@ TEST(GettingUp, StandUpBackFoldsTheLegsInTheSameCallAsTheArms) {
         body.agent.StandUpBState = 3;
         // Still for all but this cycle: folded legs rise now.
         body.agent.steadyCycles = Agent::kSteadyCycles - 1;
-        for (int k = 1; k <= 4; ++k) body.placeBoth(Limb::Arm, k, c.armsAtZero ? 0 : -20);
+        for (int k = 1; k <= 4; ++k) body.placeBoth(Limb::Arm, k, c.armsDown ? 0 : -20);
+        if (c.armsDown) {
+            body.place(Limb::Arm, false, 2, -Agent::kSitUpShoulderRoll);
+            body.place(Limb::Arm, true, 2, Agent::kSitUpShoulderRoll);
+        }
         body.placeBoth(Limb::Leg, 1, c.legsFolded ? -90 : 0);
         body.placeBoth(Limb::Leg, 4, c.legsFolded ? -100 : 0);
         body.placeBoth(Limb::Leg, 5, c.legsFolded ? -30 : 0);
         EXPECT_FALSE(body.cycle([](Agent& a) { return a.standUpBack(); })) << c.label;
         EXPECT_EQ(body.agent.StandUpBState, c.next) << c.label;
-        EXPECT_EQ(body.command(Limb::Arm, false, 1) != 0, !c.armsAtZero) << c.label;
+        EXPECT_EQ(body.command(Limb::Arm, false, 1) != 0, !c.armsDown) << c.label;
+        if (!c.armsDown) {
+            EXPECT_LT(body.command(Limb::Arm, false, 2), 0) << c.label << ": right shoulder out";
+            EXPECT_GT(body.command(Limb::Arm, true, 2), 0) << c.label << ": left shoulder out";
+        }
         EXPECT_EQ(body.command(Limb::Leg, true, 1) < 0, !c.legsFolded) << c.label;
         // The knees are not commanded before the hips arrived.
         EXPECT_EQ(body.command(Limb::Leg, true, 4), 0) << c.label;
