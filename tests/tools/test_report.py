@@ -165,5 +165,40 @@ class BuildTest(unittest.TestCase):
                 self.assertIn("| L9 |", f.read())
 
 
+class SelfCollisionsTest(unittest.TestCase):
+    LOG = [
+        "(SoccerRuleAspect) some other line\n",
+        # one touch of the left lower arm and thigh over three cycles, and one of the right ones
+        "ANALYSECOLLISIONS: Collision GTime 13.8001 Team 1 Pl 9 llowerarm lthigh\n",
+        "ANALYSECOLLISIONS: Collision GTime 13.8001 Team 1 Pl 9 rlowerarm rthigh\n",
+        "ANALYSECOLLISIONS: Collision GTime 13.8201 Team 1 Pl 9 llowerarm lthigh\n",
+        "ANALYSECOLLISIONS: Collision GTime 13.8401 Team 1 Pl 9 llowerarm lthigh\n",
+        # the same pair again after a pause: a second touch
+        "ANALYSECOLLISIONS: Collision GTime 20.0002 Team 1 Pl 9 llowerarm lthigh\n",
+        "ANALYSECOLLISIONS: Collision GTime 31.5 Team 2 Pl 4 rfoot lfoot\n",
+        "ANALYSECOLLISIONS: Collision GTime nan? Team 2 Pl 4 rfoot lfoot\n",
+        "ANALYSECOLLISIONS: Collision GTime 40.0 Team 2 Pl\n",  # cut short
+    ]
+
+    def test_touches_per_robot(self):
+        self.assertEqual(report.self_collisions(self.LOG), {("L", 9): 3, ("R", 4): 1})
+
+    def test_in_the_report_only_with_a_server_log(self):
+        frames = [frame(n, [("L", 9, 0.0, 0.0, 0.0, 1.0), ("L", 2, 1.0, 0.0, 0.0, 1.0)]) for n in range(5)]
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "truth.jsonl"), "w") as f:
+                f.writelines(json.dumps(fr) + "\n" for fr in frames)
+            built = report.rebuild(folder)
+            self.assertEqual([p["self_collisions"] for p in built["players"]], [None, None])
+            with open(os.path.join(folder, "server.log"), "w") as f:
+                f.writelines(self.LOG)
+            built = report.rebuild(folder)
+            self.assertEqual([(p["unum"], p["self_collisions"]) for p in built["players"]], [(2, 0), (9, 3)])
+            with open(os.path.join(folder, "report.md")) as f:
+                text = f.read()
+            self.assertIn("| self-collisions |", text)
+            self.assertTrue(any(line.startswith("| L9 |") and line.endswith("| 3 |") for line in text.splitlines()))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -16,11 +16,15 @@ Definitions, chosen here:
   Touching frames less than TOUCH_GAP apart make one touch.
 - Kick-off place: the beam place of the team's formation.conf; a robot is there when its torso
   is within PLACE_TOLERANCE of it (it stands about 0.06 m ahead of the beam point).
+- Self-collision: the server's log reports, every cycle, each pair of a robot's own body parts
+  that touch, and freezes the joints of the limbs involved (a second by default). Reports of one
+  pair less than SELF_COLLISION_GAP seconds of game time apart make one self-collision.
 """
 
 import json
 import math
 import os
+import re
 
 from . import belief, formation
 
@@ -34,6 +38,8 @@ TOUCH_SPEED = 0.1
 TOUCH_DISTANCE = 0.3
 TOUCH_GAP = 0.5
 PLACE_TOLERANCE = 0.1
+SELF_COLLISION_GAP = 0.1
+_SELF_COLLISION = re.compile(r"Collision GTime (\S+) Team ([12]) Pl (\d+) (\S+) (\S+)")
 DEFAULT_MONITOR_STEP = 0.04
 
 
@@ -94,6 +100,26 @@ def falls(track):
     return events
 
 
+def self_collisions(log_lines):
+    """{(side, unum): number of self-collisions} from the server log's lines."""
+    last = {}
+    counts = {}
+    for line in log_lines:
+        found = _SELF_COLLISION.search(line)
+        if not found:
+            continue
+        try:
+            t = float(found.group(1))
+        except ValueError:
+            continue
+        robot = ("L" if found.group(2) == "1" else "R", int(found.group(3)))
+        pair = robot + (found.group(4), found.group(5))
+        if pair not in last or t - last[pair] >= SELF_COLLISION_GAP:
+            counts[robot] = counts.get(robot, 0) + 1
+        last[pair] = t
+    return counts
+
+
 def distance_walked(track):
     total = 0.0
     anchor = None
@@ -149,10 +175,11 @@ def ball_touches(frames, step):
     return touches
 
 
-def build(frames, beliefs=None, places=None, step=DEFAULT_MONITOR_STEP, meta=None):
+def build(frames, beliefs=None, places=None, step=DEFAULT_MONITOR_STEP, meta=None, collisions=None):
     """The report as a dict.
 
-    `beliefs`: {(side, unum): rows of belief.read}; `places`: {side: formation.beam_places}.
+    `beliefs`: {(side, unum): rows of belief.read}; `places`: {side: formation.beam_places};
+    `collisions`: {(side, unum): self-collisions}, None when the server's log is not at hand.
     """
     beliefs = beliefs or {}
     places = places or {}
@@ -175,6 +202,7 @@ def build(frames, beliefs=None, places=None, step=DEFAULT_MONITOR_STEP, meta=Non
             "lying_share": round(sum(1 for p in in_play if p["up"] < LYING_UP) / len(in_play), 3) if in_play else None,
             "touches": touches.get((side, unum), 0),
             "closest_ball": _closest_ball(frames, kickoff, side, unum),
+            "self_collisions": None if collisions is None else collisions.get((side, unum), 0),
         }
         player.update(_placement(track, places.get(side, {}).get(unum), side, kickoff_s))
         if (side, unum) in beliefs:
@@ -245,20 +273,21 @@ def markdown(report):
             ball["at_kickoff"][0], ball["at_kickoff"][1], ball["at_end"][0], ball["at_end"][1]))
     lines += ["", "| player | distance m | falls | get-ups (s each) | lying | to place s | place error m | "
               "closest ball m | touches | pos err median / p90 m | heading err median / p90 deg | "
-              "after get-up pos / heading |",
-              "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+              "after get-up pos / heading | self-collisions |",
+              "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for p in report["players"]:
         loc = p.get("localisation") or {}
         overall = loc.get("overall", {})
         after = loc.get("after_getup", {})
         getups = ", ".join(_cell(e["getup"], 1) for e in p["fall_events"]) or "-"
-        lines.append("| %s%d | %s | %d | %d (%s) | %s | %s | %s | %s | %d | %s / %s | %s / %s | %s / %s |" % (
+        lines.append("| %s%d | %s | %d | %d (%s) | %s | %s | %s | %s | %d | %s / %s | %s / %s | %s / %s | %s |" % (
             p["side"], p["unum"], _cell(p["distance"]), p["falls"], p["getups"], getups,
             "-" if p["lying_share"] is None else "%.0f%%" % (100 * p["lying_share"]),
             _cell(p["time_to_place"]), _cell(p["place_error"]), _cell(p["closest_ball"]), p["touches"],
             _cell(overall.get("position_median")), _cell(overall.get("position_p90")),
             _cell(overall.get("heading_median"), 0), _cell(overall.get("heading_p90"), 0),
-            _cell(after.get("position_median")), _cell(after.get("heading_median"), 0)))
+            _cell(after.get("position_median")), _cell(after.get("heading_median"), 0),
+            _cell(p.get("self_collisions"))))
     lines += ["", "Definitions: see tools/simfield/report.py.", ""]
     return "\n".join(lines)
 
@@ -283,7 +312,12 @@ def rebuild(folder):
             places[side] = formation.beam_places(os.path.join(config, "formation.conf"))
         except (OSError, ValueError) as error:
             meta.setdefault("problems", []).append("no kick-off places for side %s: %s" % (side, error))
-    report = build(frames, beliefs, places, meta.get("monitor_step", DEFAULT_MONITOR_STEP), meta)
+    collisions = None
+    server_log = os.path.join(folder, "server.log")
+    if os.path.exists(server_log):
+        with open(server_log, errors="replace") as lines:
+            collisions = self_collisions(lines)
+    report = build(frames, beliefs, places, meta.get("monitor_step", DEFAULT_MONITOR_STEP), meta, collisions)
     with open(os.path.join(folder, "report.json"), "w") as f:
         json.dump(report, f, indent=1)
     with open(os.path.join(folder, "report.md"), "w") as f:
