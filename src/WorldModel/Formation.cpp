@@ -14,7 +14,7 @@ constexpr std::size_t kMaxFileSize = 1 << 20;
 // The built-in formation, used until a read completes; the same as config/formation.conf.
 // Rows in file order: BeamX, BeamY, BeamT, AreaXMin, AreaXMax, AreaYMin, AreaYMax, PointX, PointY.
 constexpr float kDefault[kGroups][kPlayers] = {
-    {-10.0f, -8.5f, -8.5f, -6.0f, -6.0f, -6.0f, -4.0f, -0.25f, -2.5f},
+    {-10.0f, -8.5f, -8.5f, -6.0f, -6.0f, -6.0f, -4.0f, -0.22f, -2.5f},
     {0.0f, 2.0f, -2.0f, 3.5f, -3.5f, 0.0f, -2.0f, 0.05f, 0.0f},
     {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     {-10.5f, -11.0f, -11.0f, -8.5f, -8.5f, -8.5f, -5.5f, -5.5f, -2.5f},
