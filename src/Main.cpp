@@ -9,6 +9,7 @@
 #include "Agent/Player.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
+#include "Motion/WalkEngine.h"
 #include "Options.h"
 #include "WorldModel/WorldModel.h"
 
@@ -23,6 +24,17 @@ int main(int argc, char** argv) {
         std::cerr << problem << std::endl;
         return EXIT_FAILURE;
     }
+    // The walk engine's settings, read once, before connecting: a faulty file stops the player
+    // here; without one it walks with the older gait.
+    WalkParameters walkParameters;
+    std::string walkProblem;
+    const WalkFile walkFile = loadWalkFile("walk.conf", walkParameters, walkProblem);
+    if (walkFile == WalkFile::Faulty) {
+        std::cerr << walkProblem << std::endl;
+        return EXIT_FAILURE;
+    }
+    std::unique_ptr<WalkEngine> walkEngine;
+    if (walkFile == WalkFile::Read) walkEngine.reset(new WalkEngine(walkParameters));
     // A write to a connection the server has closed must fail, not kill the process, so that the
     // cycle can notice the closed connection and end normally.
     std::signal(SIGPIPE, SIG_IGN);
@@ -43,6 +55,7 @@ int main(int argc, char** argv) {
     player.TeamName = strTeamName;
     // Opt-ins from the environment, so that the command line stays as the usage describes.
     player.syncMode = BasicAgent::syncFromEnvironment();
+    player.walkEngine = walkEngine.get();
     std::unique_ptr<BeliefLog> beliefLog(BeliefLog::fromEnvironment());
     player.beliefLog = beliefLog.get();
     if (!player.sendRSG()) {

@@ -11,6 +11,7 @@
 // (a trainer command) once the robot stands; the trial prints its events on standard error and
 // ends when the server closes the connection. MORAVELKIN_SYNC=1 selects synchronous mode.
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "Agent/TuningFile.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
+#include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -35,12 +37,20 @@ const double kWaypointError = 0.4;  // metres: close enough to count as there
 const char* const kUsage =
     "usage: walk_trial [--host HOST] [--port PORT] [--number N] [--team NAME] [--pso FILE]\n"
     "                  [--start X,Y,HEADING] [--gain G] [--waypoints X,Y;X,Y;...]\n"
-    "                  [--duration SECONDS]\n"
+    "                  [--duration SECONDS] [--walk FILE] [--side G] [--turn R]\n"
+    "                  [--stop-after SECONDS]\n"
     "  --pso        the gait's tuning file (default pso.in in the working directory)\n"
     "  --start      where to be beamed: field metres and degrees (default -8,0,0)\n"
     "  --gain       top forward gain of the straight course (default 1.0)\n"
     "  --waypoints  walk to these points with the navigation instead of straight ahead\n"
-    "  --duration   seconds of walking before standing still (default 0: no limit)\n";
+    "  --duration   seconds of walking before standing still (default 0: no limit)\n"
+    "  --walk       walk with the walk engine and these settings (a walk.conf) instead of the\n"
+    "               tuning file's gait\n"
+    "  --side       sideways gain of the straight course, -1 to 1, positive to the right\n"
+    "               (walk engine only; default 0)\n"
+    "  --turn       turning of the straight course, -10 to 10, positive to the left (walk\n"
+    "               engine only; default 0)\n"
+    "  --stop-after seconds of walking after which the robot is told to stand (default 0: never)\n";
 
 struct Settings {
     std::string host = "127.0.0.1";
@@ -52,6 +62,10 @@ struct Settings {
     double gain = 1.0;
     std::vector<std::pair<double, double>> waypoints;
     double duration = 0;
+    std::string walk;
+    double side = 0;
+    double turn = 0;
+    double stopAfter = 0;
 };
 
 // Reads `count` comma-separated numbers from `text`; false when it holds anything else.
@@ -102,6 +116,15 @@ std::string readSettings(int argc, char** argv, Settings& s) {
             ok = readWaypoints(value, s.waypoints);
         } else if (name == "--duration") {
             ok = readNumbers(value, &s.duration, 1) && s.duration >= 0;
+        } else if (name == "--walk") {
+            s.walk = value;
+            ok = !value.empty();
+        } else if (name == "--side") {
+            ok = readNumbers(value, &s.side, 1) && std::fabs(s.side) <= 1;
+        } else if (name == "--turn") {
+            ok = readNumbers(value, &s.turn, 1) && std::fabs(s.turn) <= Agent::kFullRotate;
+        } else if (name == "--stop-after") {
+            ok = readNumbers(value, &s.stopAfter, 1) && s.stopAfter >= 0;
         } else {
             return "unknown option " + name;
         }
@@ -151,6 +174,15 @@ class TrialWalker : public AdvancedAgent {
             finish("time is up");
             return;
         }
+        if (settings_.stopAfter > 0 && cycles_ * kCycleSeconds >= settings_.stopAfter) {
+            if (!stopping_) std::cerr << "stop after " << cycles_ * kCycleSeconds << " s" << std::endl;
+            stopping_ = true;
+            if (reset(10) && !stood_) {
+                stood_ = true;
+                std::cerr << "standing after " << cycles_ * kCycleSeconds << " s" << std::endl;
+            }
+            return;
+        }
         if (settings_.waypoints.empty())
             walkStraight();
         else
@@ -158,6 +190,11 @@ class TrialWalker : public AdvancedAgent {
     }
 
     void walkStraight() {
+        if (walkEngine != nullptr) {
+            // The engine keeps its own limits on how fast the velocity changes.
+            walk(settings_.gain, settings_.side, settings_.turn, 5);
+            return;
+        }
         // The gain is taken between steps only; ramp it as the navigation does.
         if (walk(gain_, 0, 0, gain_ * 5 + 5)) gain_ = std::min(gain_ + 0.1, settings_.gain);
     }
@@ -192,6 +229,8 @@ class TrialWalker : public AdvancedAgent {
     bool beamed_ = false;
     bool fell_ = false;
     bool done_ = false;
+    bool stopping_ = false;
+    bool stood_ = false;
     long cycles_ = 0;  // cycles in play on
     double gain_ = 0.1;
     std::size_t next_ = 0;  // the waypoint walked to
@@ -208,7 +247,19 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     double coefficients[kGaitCoefficientCount];
-    if (!readTuningFile(settings.pso, coefficients)) return EXIT_FAILURE;
+    std::unique_ptr<WalkEngine> engine;
+    if (!settings.walk.empty()) {
+        WalkParameters parameters;
+        std::string walkProblem;
+        if (!readWalkParameters(settings.walk, parameters, walkProblem)) {
+            std::cerr << "walk_trial: " << walkProblem << std::endl;
+            return EXIT_FAILURE;
+        }
+        engine.reset(new WalkEngine(parameters));
+        std::fill(std::begin(coefficients), std::end(coefficients), 0.0);
+    } else if (!readTuningFile(settings.pso, coefficients)) {
+        return EXIT_FAILURE;
+    }
     std::signal(SIGPIPE, SIG_IGN);
     WorldModel world;
     std::unique_ptr<Connection> connection;
@@ -223,6 +274,7 @@ int main(int argc, char** argv) {
     walker.number = settings.number;
     walker.TeamName = settings.team;
     walker.syncMode = BasicAgent::syncFromEnvironment();
+    walker.walkEngine = engine.get();
     std::copy(std::begin(coefficients), std::end(coefficients), std::begin(walker.Pos_Leg));
     if (!walker.sendRSG()) {
         std::cerr << "walk_trial: cannot send the scene command" << std::endl;

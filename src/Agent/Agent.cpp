@@ -1,9 +1,11 @@
 #include "Agent/Agent.h"
+#include "Motion/WalkEngine.h"
 
 Agent::Agent(WorldModel* WorldM, Connection* connect)
     : BasicAgent(WorldM, connect), heap(0, 0, 0.23), ankleLeft(0, 0, 0), ankleRight(0, 0, 0) {}
 
 void Agent::resetvalue() {
+    if (walkEngine != nullptr) walkEngine->reset();
     heap = VecPosition(0, 0, 0.23);
     ankleLeft = VecPosition(0, 0, 0);
     ankleRight = VecPosition(0, 0, 0);

@@ -4,6 +4,8 @@
 #include "Agent/BasicAgent.h"
 #include "Geometry/Vector.h"
 
+class WalkEngine;
+
 // The right leg's kinematic solution (rows 2 to 6) of the last Set_IK call; Set_IK compares the
 // ankle roll against it to tell whether the posture has stopped jumping.
 extern double L[7];
@@ -34,8 +36,26 @@ class Agent : public BasicAgent {
     bool reset(double zarib);
     // One of the ten phases of a step of the foot `side`; true in the cycle that ends the step.
     bool step(double forwardGain, double sideGain, bool side, double rotate, double zarib);
-    // One cycle of walking; true in each cycle that ends a step.
+    // One cycle of walking; true in each cycle that ends a step. With a walk engine the gains
+    // are shares of its top speeds (forwards, and sideways with positive = to the right) and
+    // `rotate` turns left when positive, kFullRotate being its top turning speed; `zarib` is
+    // then not used.
     bool walk(double ForwardGain, double SideGain, double rotate, double zarib);
+    // Short, slow steps for closing in on the ball: with a walk engine, gain 1 is
+    // kFineForwardSpeed forwards and kFineSideSpeed sideways; without one, as walk.
+    bool walkFine(double ForwardGain, double SideGain, double rotate, double zarib);
+    static constexpr double kFullRotate = 10;
+    static constexpr double kFineForwardSpeed = 0.2;
+    static constexpr double kFineSideSpeed = 0.1;
+
+    // --- The walk engine (EngineWalking.cpp), used by walk when it is set ---
+    // Runs one cycle of the engine (at most one per server message) with the wanted velocity
+    // and drives the legs and arms to its targets; true when a step ended.
+    bool engineWalk(double forward, double left, double turn);
+    // One cycle of bringing the engine to a stop; true once it stands (then it is reset, so
+    // that the next walk blends in from wherever the joints are).
+    bool engineStop();
+    void driveEngineJoints();
 
     // --- Turning (Turning.cpp) ---
     // Turns on the spot with the walking gait; true in each cycle that ends a step.
@@ -123,6 +143,9 @@ class Agent : public BasicAgent {
     VecPosition heap;
     VecPosition ankleLeft;
     VecPosition ankleRight;
+
+    WalkEngine* walkEngine = nullptr;  // the omnidirectional walk when configured; not owned
+    long engineCycle = -1;             // the cycle the engine last ran in
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot
     int walkPriode = 0;    // phase within the current step, 0 to 10

@@ -23,6 +23,7 @@ bool BasicAgent::initial() {
 }
 
 void BasicAgent::Update() {
+    ++cycles;
     wm->update(str, number);
     setBody();
 }

@@ -57,6 +57,7 @@ class BasicAgent : public Body {
     // Whether the environment asks for synchronous mode (set, not empty and not "0").
     static bool syncFromEnvironment();
 
+    long cycles = 0;  // server messages handled: Update counts them
     std::string str;  // the last message received from the server; empty after a failed receive
     Formation formation;
     const char* formfile = "formation.conf";  // the formation file last read

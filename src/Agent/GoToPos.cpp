@@ -6,6 +6,14 @@
 #include "Utilities/LiveOutput.h"
 #include "WorldModel/WorldModel.h"
 
+namespace {
+// With the walk engine: a target this far off the heading is turned to on the spot, one this far
+// off gets the top turning speed, and the speed eases off within this distance of the target.
+constexpr double kEngineTurnOnlyAngle = 60;
+constexpr double kEngineFullTurnAngle = 30;
+constexpr double kEngineSlowDownDistance = 0.8;
+}  // namespace
+
 bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
     // Written at once (one write a cycle) for a person following the player live, but never
     // at the cost of the cycle: an output nobody reads drops lines instead (see LiveOutput).
@@ -20,6 +28,18 @@ bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
     if (error > distance) {
         go_state = 1;
         return true;
+    }
+
+    if (walkEngine != nullptr) {
+        // The engine walks and turns at once, easing off as the target comes near; it keeps
+        // its own limits on how fast the velocity changes.
+        const double offCourse = std::fabs(ang);
+        const double ahead = offCourse >= kEngineTurnOnlyAngle ? 0 : std::cos(ang * M_PI / 180);
+        const double nearness = std::min(1.0, (distance - error) / kEngineSlowDownDistance + 0.2);
+        walkSpeed = std::max(0.0, ahead * nearness);
+        walkDiv = std::max(-1.0, std::min(1.0, -ang / kEngineFullTurnAngle)) * kFullRotate;
+        walk(walkSpeed, 0, walkDiv, 5);
+        return false;
     }
 
     if (go_state == 1) {

@@ -72,7 +72,7 @@ bool Agent::lineUp() {
             goalCentre.setElements(10.5, 0, 0);
             const double rotate =
                 clamp(-wm->get_theta_vec(goalCentre) * kRotatePerDegree, kMaxRotate);
-            walk(forward, side, rotate, 5);
+            walkFine(forward, side, rotate, 5);
             return false;
         }
     }

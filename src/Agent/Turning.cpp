@@ -1,8 +1,24 @@
 #include "Agent/Agent.h"
+#include "Motion/WalkEngine.h"
+
+namespace {
+// Circling the ball with the walk engine: sideways at this speed while turning the other way,
+// so that a ball this far ahead stays in front.
+constexpr double kCircleSideSpeed = 0.15;
+constexpr double kCircleRadius = 0.3;
+constexpr double kDegrees = 57.29577951308232;
+}  // namespace
 
 bool Agent::turn(bool side) { return walk(0, 0, side ? 8 : -8, 5); }
 
 bool Agent::turnball(bool side) {
+    if (walkEngine != nullptr) {
+        // Two steps make one pass, as the pattern below.
+        const double left = side ? kCircleSideSpeed : -kCircleSideSpeed;
+        const bool stepEnded = engineWalk(0, left, -left / kCircleRadius * kDegrees);
+        if (stepEnded && !walkEngine->leftSupport()) return true;
+        return false;
+    }
     const double v = side ? -0.02 : 0.02;
     VecPosition& firstFoot = side ? ankleLeft : ankleRight;
     VecPosition& secondFoot = side ? ankleRight : ankleLeft;

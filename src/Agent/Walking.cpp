@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Motion/WalkEngine.h"
 #include "Utilities/InverseKinematic.h"
 
 double L[7] = {0, 0, 0, 0, 0, 0, 0};
@@ -27,6 +28,8 @@ bool Agent::Set_IK(VecPosition hip, VecPosition leftAnkle, VecPosition rightAnkl
 }
 
 bool Agent::reset(double zarib) {
+    // A walking engine first slows to a stop on its own feet; the standing posture follows.
+    if (walkEngine != nullptr && !engineStop()) return false;
     bool held = setBoth_Hand(1, -90, 10, 1.5);
     held &= set_Hand(2, false, -5, 10, 1.5);
     held &= set_Hand(2, true, 5, 10, 1.5);
@@ -107,6 +110,11 @@ bool Agent::step(double forwardGain, double sideGain, bool side, double rotate, 
 }
 
 bool Agent::walk(double ForwardGain, double SideGain, double rotate, double zarib) {
+    if (walkEngine != nullptr) {
+        const WalkParameters& p = walkEngine->parameters();
+        return engineWalk(ForwardGain * (ForwardGain >= 0 ? p.max_forward : p.max_backward),
+                          -SideGain * p.max_sideways, rotate / kFullRotate * p.max_turn);
+    }
     switch (walkState) {
         case 1:
             if (reset(zarib)) {
@@ -136,4 +144,11 @@ bool Agent::walk(double ForwardGain, double SideGain, double rotate, double zari
         default:
             return walkPriode == 10;
     }
+}
+
+bool Agent::walkFine(double ForwardGain, double SideGain, double rotate, double zarib) {
+    if (walkEngine == nullptr) return walk(ForwardGain, SideGain, rotate, zarib);
+    const WalkParameters& p = walkEngine->parameters();
+    return engineWalk(ForwardGain * kFineForwardSpeed, -SideGain * kFineSideSpeed,
+                      rotate / kFullRotate * p.max_turn);
 }

@@ -1,0 +1,66 @@
+// The motor skills' side of the walk engine: the wanted velocity in, the joint targets out.
+#include <cmath>
+
+#include "Agent/Agent.h"
+#include "Motion/WalkEngine.h"
+#include "WorldModel/WorldModel.h"
+
+namespace {
+
+constexpr double kCycleSeconds = 0.02;  // the world model's gyroscope angles are per cycle
+constexpr double kDegrees = 180 / M_PI;
+
+// The arms' other joints hold the standing posture's angles: index 0 right, 1 left.
+const double kArmJoints[2][3] = {{-5, 90, 25}, {5, -90, -25}};
+
+}  // namespace
+
+bool Agent::engineWalk(double forward, double left, double turn) {
+    walkEngine->setVelocity(forward, left, turn);
+    if (engineCycle != cycles) {
+        engineCycle = cycles;
+        if (!walkEngine->walking()) {
+            LegAngles current[2];
+            for (int side = 0; side < 2; ++side)
+                for (int j = 0; j < 6; ++j) current[side].joint[j] = leg[side][j].currentAngle;
+            walkEngine->start(current);
+        }
+        WalkSensors sensors;
+        // The sensor's x axis points right and its y axis forwards.
+        sensors.pitchRate = -wm->GyroAngle.get(0) / kCycleSeconds;
+        sensors.rollRate = -wm->GyroAngle.get(1) / kCycleSeconds;
+        const double right = wm->acctorso.get(0);
+        const double forwardReading = wm->acctorso.get(1);
+        const double up = wm->acctorso.get(2);
+        sensors.pitchTilt = std::atan2(-forwardReading, std::hypot(right, up)) * kDegrees;
+        sensors.rollTilt = std::atan2(right, std::hypot(forwardReading, up)) * kDegrees;
+        walkEngine->tick(sensors);
+    }
+    driveEngineJoints();
+    // Callers that change speed only between steps read these.
+    walkState = 2;
+    walkPriode = walkEngine->stepEnded() ? 10 : 5;
+    return walkEngine->stepEnded();
+}
+
+bool Agent::engineStop() {
+    if (!walkEngine->walking()) {
+        if (walkEngine->stood()) walkEngine->reset();
+        return true;
+    }
+    walkEngine->stop();
+    engineWalk(0, 0, 0);
+    if (!walkEngine->stood()) return false;
+    walkEngine->reset();
+    return true;
+}
+
+void Agent::driveEngineJoints() {
+    const WalkOutput& out = walkEngine->output();
+    const double gain = walkEngine->parameters().joint_gain;
+    for (int side = 0; side < 2; ++side) {
+        for (int j = 0; j < 6; ++j) set_Leg(j + 1, side == 1, out.leg[side].joint[j], gain, 0.01);
+        set_Hand(1, side == 1, out.shoulderPitch[side], gain, 0.01);
+        for (int j = 0; j < 3; ++j) set_Hand(j + 2, side == 1, kArmJoints[side][j], gain, 0.5);
+    }
+}

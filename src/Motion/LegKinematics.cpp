@@ -1,0 +1,140 @@
+#include "Motion/LegKinematics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Motion/LegGeometry.h"
+
+namespace {
+
+constexpr double kRadians = M_PI / 180;
+constexpr double kDegrees = 180 / M_PI;
+// The hip yaw-pitch axis lies in the plane of y and z, 45 degrees from each: it is the z axis
+// turned about x by -45 degrees for the right leg and by +45 degrees (and reversed) for the left.
+constexpr double kYawAxisTilt = 45 * kRadians;
+
+struct Vec3 {
+    double x, y, z;
+};
+
+struct Mat3 {
+    double m[3][3];
+    Vec3 operator*(const Vec3& v) const {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+                m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+    Mat3 operator*(const Mat3& o) const {
+        Mat3 r{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) r.m[i][j] += m[i][k] * o.m[k][j];
+        return r;
+    }
+    Mat3 transposed() const {
+        Mat3 r{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) r.m[i][j] = m[j][i];
+        return r;
+    }
+};
+
+Mat3 rotX(double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return {{{1, 0, 0}, {0, c, -s}, {0, s, c}}};
+}
+Mat3 rotY(double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return {{{c, 0, s}, {0, 1, 0}, {-s, 0, c}}};
+}
+Mat3 rotZ(double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return {{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
+}
+// The leg's pitch joints turn about -y: a positive angle swings the part below forwards.
+Mat3 pitch(double a) { return rotY(-a); }
+
+// The hip yaw-pitch rotation of one leg by angle a.
+Mat3 hipYawPitch(double a, bool left) {
+    const double tilt = left ? kYawAxisTilt : -kYawAxisTilt;
+    const double sense = left ? -1 : 1;
+    return rotX(tilt) * rotZ(sense * a) * rotX(-tilt);
+}
+
+Mat3 soleRotation(const FootPose& pose) {
+    return rotZ(pose.yaw * kRadians) * pitch(pose.pitch * kRadians) * rotX(pose.roll * kRadians);
+}
+
+// Direction of a vector in the x-z plane: 0 straight down, positive leaning forwards.
+double downAngle(const Vec3& v) { return std::atan2(v.x, -v.z); }
+
+double clampUnit(double value) { return std::max(-1.0, std::min(1.0, value)); }
+
+}  // namespace
+
+bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
+    bool exact = true;
+    const Mat3 sole = soleRotation(target);
+    // The ankle seen from the sole's frame fixes the ankle roll, knee and ankle pitch.
+    Vec3 v = sole.transposed() * Vec3{target.x, target.y, target.z};
+    if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) v = {0, 0, -kLegLength};
+    const double ankleRoll = std::atan2(-v.y, -v.z);
+    Vec3 w = rotX(ankleRoll) * v;
+    double reach = std::sqrt(w.x * w.x + w.z * w.z);
+    const double longest = kLegLength - 1e-6;
+    const double shortest = 0.05;
+    if (reach > longest || reach < shortest) {
+        exact = false;
+        const double wanted = std::max(shortest, std::min(longest, reach));
+        if (reach < 1e-9) {
+            w = {0, 0, -wanted};
+        } else {
+            w = {w.x * wanted / reach, 0, w.z * wanted / reach};
+        }
+        reach = wanted;
+    }
+    const double knee = -std::acos(clampUnit(
+        (reach * reach - kThighLength * kThighLength - kShankLength * kShankLength) /
+        (2 * kThighLength * kShankLength)));
+    const Vec3 bent{kShankLength * std::sin(knee), 0, -kThighLength - kShankLength * std::cos(knee)};
+    const double anklePitch = downAngle(bent) - downAngle(w) - knee;
+
+    // What is left for the three hip joints.
+    const Mat3 hip = sole * rotX(-ankleRoll) * pitch(-(knee + anklePitch));
+    const double tilt = left ? kYawAxisTilt : -kYawAxisTilt;
+    const Mat3 k = rotX(-tilt) * hip;
+    const double a = std::atan2(-k.m[0][1], k.m[1][1]);
+    const double b = std::asin(clampUnit(k.m[2][1]));
+    const double c = std::atan2(-k.m[2][0], k.m[2][2]);
+
+    const double radians[6] = {left ? -a : a, b + tilt, -c, knee, anklePitch, ankleRoll};
+    const int side = left ? 1 : 0;
+    for (int j = 0; j < 6; ++j) {
+        double degrees = radians[j] * kDegrees;
+        if (!std::isfinite(degrees)) degrees = 0;
+        const double limited =
+            std::max(kLegJointMin[side][j], std::min(kLegJointMax[side][j], degrees));
+        if (limited != degrees) exact = false;
+        angles.joint[j] = limited;
+    }
+    return exact;
+}
+
+FootPose legForward(const LegAngles& angles, bool left) {
+    const double* q = angles.joint;
+    const Mat3 hip = hipYawPitch(q[0] * kRadians, left) * rotX(q[1] * kRadians) *
+                     pitch(q[2] * kRadians);
+    const Vec3 knee{0, 0, -kThighLength};
+    const Vec3 shank = pitch(q[3] * kRadians) * Vec3{0, 0, -kShankLength};
+    const Vec3 ankle = hip * Vec3{knee.x + shank.x, knee.y + shank.y, knee.z + shank.z};
+    const Mat3 sole = hip * pitch((q[3] + q[4]) * kRadians) * rotX(q[5] * kRadians);
+    FootPose pose;
+    pose.x = ankle.x;
+    pose.y = ankle.y;
+    pose.z = ankle.z;
+    // sole = Rz(yaw) * pitch(p) * Rx(roll), with pitch(p) = Ry(-p).
+    pose.pitch = std::asin(clampUnit(sole.m[2][0])) * kDegrees;
+    pose.yaw = std::atan2(sole.m[1][0], sole.m[0][0]) * kDegrees;
+    pose.roll = std::atan2(sole.m[2][1], sole.m[2][2]) * kDegrees;
+    return pose;
+}

@@ -1,0 +1,162 @@
+#include "Motion/WalkParameters.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <sstream>
+
+#include "Motion/LegGeometry.h"
+
+namespace {
+
+struct Setting {
+    const char* name;
+    double WalkParameters::*member;
+    double min;
+    double max;
+};
+
+// Ranges that keep the engine's arithmetic sound and the robot's joints within their limits.
+const Setting kSettings[] = {
+    {"step_duration", &WalkParameters::step_duration, 0.08, 1.0},
+    {"step_height", &WalkParameters::step_height, 0.0, 0.08},
+    {"hip_height", &WalkParameters::hip_height, 0.12, kLegLength - 0.002},
+    {"foot_spread", &WalkParameters::foot_spread, -0.03, 0.06},
+    {"torso_lean", &WalkParameters::torso_lean, -20, 40},
+    {"com_offset", &WalkParameters::com_offset, -0.06, 0.06},
+    {"pendulum_height", &WalkParameters::pendulum_height, 0.05, 1.0},
+    {"sway_gain", &WalkParameters::sway_gain, 0.0, 3.0},
+    {"max_forward", &WalkParameters::max_forward, 0.0, 2.0},
+    {"max_backward", &WalkParameters::max_backward, 0.0, 2.0},
+    {"max_sideways", &WalkParameters::max_sideways, 0.0, 2.0},
+    {"max_turn", &WalkParameters::max_turn, 0.0, 360},
+    {"acceleration", &WalkParameters::acceleration, 0.01, 20},
+    {"deceleration", &WalkParameters::deceleration, 0.01, 20},
+    {"turn_acceleration", &WalkParameters::turn_acceleration, 1, 5000},
+    {"ankle_pitch_gain", &WalkParameters::ankle_pitch_gain, -1, 1},
+    {"ankle_roll_gain", &WalkParameters::ankle_roll_gain, -1, 1},
+    {"hip_roll_gain", &WalkParameters::hip_roll_gain, -1, 1},
+    {"step_pitch_gain", &WalkParameters::step_pitch_gain, -0.05, 0.05},
+    {"step_roll_gain", &WalkParameters::step_roll_gain, -0.05, 0.05},
+    {"arm_swing", &WalkParameters::arm_swing, -500, 500},
+    {"joint_gain", &WalkParameters::joint_gain, 1, 150},
+};
+const int kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
+
+const Setting* findSetting(const std::string& name) {
+    for (const Setting& setting : kSettings)
+        if (name == setting.name) return &setting;
+    return nullptr;
+}
+
+std::string number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+}  // namespace
+
+std::string checkWalkParameters(const WalkParameters& p) {
+    for (const Setting& setting : kSettings) {
+        const double value = p.*setting.member;
+        if (!(value >= setting.min && value <= setting.max))
+            return std::string(setting.name) + ": " + number(value) + " is outside " +
+                   number(setting.min) + " to " + number(setting.max);
+    }
+    // The longest step must stay within the leg's reach at the walking height, with the body
+    // between the feet: each foot then reaches half a step ahead of or behind the hips.
+    const double reach = std::sqrt(kLegLength * kLegLength - p.hip_height * p.hip_height);
+    const double forwardStep = p.max_forward * p.step_duration;
+    const double backwardStep = p.max_backward * p.step_duration;
+    // Sideways, one step opens the feet by twice the step.
+    const double sideStep = p.max_sideways * p.step_duration;
+    if (forwardStep / 2 + std::fabs(p.com_offset) > reach)
+        return "max_forward: a step of " + number(forwardStep) + " m at step_duration " +
+               number(p.step_duration) + " is longer than the leg reaches at hip_height " +
+               number(p.hip_height);
+    if (backwardStep / 2 + std::fabs(p.com_offset) > reach)
+        return "max_backward: a step of " + number(backwardStep) + " m at step_duration " +
+               number(p.step_duration) + " is longer than the leg reaches at hip_height " +
+               number(p.hip_height);
+    if (sideStep + p.foot_spread > reach)
+        return "max_sideways: a side step of " + number(sideStep) + " m at step_duration " +
+               number(p.step_duration) + " is wider than the leg reaches at hip_height " +
+               number(p.hip_height);
+    return "";
+}
+
+bool readWalkParameters(const std::string& path, WalkParameters& parameters, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    WalkParameters read = parameters;
+    int seenOnLine[kSettingCount] = {};
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const std::string::size_type hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string name, valueText, extra;
+        if (!(words >> name)) continue;
+        const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
+        const Setting* setting = findSetting(name);
+        if (setting == nullptr) {
+            error = where + "unknown setting '" + name + "'";
+            return false;
+        }
+        const int index = static_cast<int>(setting - kSettings);
+        if (seenOnLine[index] != 0) {
+            error = where + name + ": already set on line " + std::to_string(seenOnLine[index]);
+            return false;
+        }
+        if (!(words >> valueText)) {
+            error = where + name + ": the value is missing";
+            return false;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(valueText.c_str(), &end);
+        if (end == valueText.c_str() || *end != '\0' || !std::isfinite(value)) {
+            error = where + name + ": '" + valueText + "' is not a number";
+            return false;
+        }
+        if (words >> extra) {
+            error = where + name + ": unexpected '" + extra + "' after the value";
+            return false;
+        }
+        if (!(value >= setting->min && value <= setting->max)) {
+            error = where + name + ": " + valueText + " is outside " + number(setting->min) +
+                    " to " + number(setting->max);
+            return false;
+        }
+        read.*setting->member = value;
+        seenOnLine[index] = lineNumber;
+    }
+    for (int k = 0; k < kSettingCount; ++k) {
+        if (seenOnLine[k] == 0) {
+            error = path + ": setting '" + kSettings[k].name + "' is missing";
+            return false;
+        }
+    }
+    const std::string problem = checkWalkParameters(read);
+    if (!problem.empty()) {
+        const std::string name = problem.substr(0, problem.find(':'));
+        const Setting* setting = findSetting(name);
+        const int line = setting ? seenOnLine[setting - kSettings] : 0;
+        error = path + ":" + std::to_string(line) + ": " + problem;
+        return false;
+    }
+    parameters = read;
+    return true;
+}
+
+WalkFile loadWalkFile(const std::string& path, WalkParameters& parameters, std::string& error) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return WalkFile::Absent;
+    return readWalkParameters(path, parameters, error) ? WalkFile::Read : WalkFile::Faulty;
+}

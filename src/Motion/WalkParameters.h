@@ -1,0 +1,58 @@
+#ifndef MOTION_WALKPARAMETERS_H
+#define MOTION_WALKPARAMETERS_H
+
+#include <string>
+
+// The walk engine's settings, read once at start from walk.conf. Lengths in metres, angles in
+// degrees, times in seconds. The names in the file are the member names.
+struct WalkParameters {
+    // Timing and shape of a step.
+    double step_duration = 0.22;  // one step, lift-off to touch-down of the swinging foot
+    double step_height = 0.02;    // highest lift of the swinging foot
+    double hip_height = 0.185;    // hip joints above the ankles while walking
+    double foot_spread = 0.0;     // each ankle this much farther out than its hip joint
+    double torso_lean = 8;        // forward pitch of the torso against the legs
+    double com_offset = 0.01;     // the feet stand this far behind the hips (centre of mass)
+    // The pendulum: its height sets how fast the body sways and falls over the standing foot.
+    double pendulum_height = 0.22;
+    double sway_gain = 1.0;  // scales the sideways sway the pendulum asks for
+
+    // Top speeds (gain 1 of the callers) and how fast the wanted velocity may change.
+    double max_forward = 0.7;       // m/s
+    double max_backward = 0.3;      // m/s
+    double max_sideways = 0.3;      // m/s
+    double max_turn = 90;           // degrees per second
+    double acceleration = 1.5;      // m/s^2, forwards and sideways, speeding up
+    double deceleration = 3.0;      // m/s^2, slowing down
+    double turn_acceleration = 400;  // degrees per second^2
+
+    // Balance feedback from the torso's gyroscope (degrees of joint per degree/second of rate)
+    // and from its tilt (metres of step placement per degree of tilt).
+    double ankle_pitch_gain = 0.02;
+    double ankle_roll_gain = 0.02;
+    double hip_roll_gain = 0.0;
+    double step_pitch_gain = 0.002;
+    double step_roll_gain = 0.001;
+
+    // The arms swing against the legs: degrees of shoulder pitch per metre of the opposite
+    // foot ahead of the body.
+    double arm_swing = 150;
+    // Proportional gain of the joints that follow the targets, in percent per cycle.
+    double joint_gain = 90;
+};
+
+// Reads `path`. Every setting must appear exactly once as "name value" on a line of its own;
+// "#" starts a comment. On any fault the result is false, `parameters` is untouched and `error`
+// holds one line naming the file, the line (where there is one) and the setting.
+bool readWalkParameters(const std::string& path, WalkParameters& parameters, std::string& error);
+
+// A player's walk file: absent (the player walks with the older gait), read, or faulty.
+enum class WalkFile { Absent, Read, Faulty };
+// Reads `path` if a file of that name exists; Faulty with `error` as readWalkParameters says.
+WalkFile loadWalkFile(const std::string& path, WalkParameters& parameters, std::string& error);
+
+// Checks the settings against their ranges and the leg's reach; empty when they are sound,
+// otherwise the name of the first bad setting and why.
+std::string checkWalkParameters(const WalkParameters& parameters);
+
+#endif
