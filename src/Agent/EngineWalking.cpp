@@ -57,9 +57,15 @@ bool Agent::engineStop() {
 
 void Agent::driveEngineJoints() {
     const WalkOutput& out = walkEngine->output();
+    const WalkOutput& before = walkEngine->previousOutput();
     const double gain = walkEngine->parameters().joint_gain;
+    const double lead = walkEngine->parameters().joint_lead;
     for (int side = 0; side < 2; ++side) {
-        for (int j = 0; j < 6; ++j) set_Leg(j + 1, side == 1, out.leg[side].joint[j], gain, 0.01);
+        for (int j = 0; j < 6; ++j) {
+            const double target = out.leg[side].joint[j];
+            const double aim = target + lead * (target - before.leg[side].joint[j]);
+            set_Leg(j + 1, side == 1, aim, gain, 0.01);
+        }
         set_Hand(1, side == 1, out.shoulderPitch[side], gain, 0.01);
         for (int j = 0; j < 3; ++j) set_Hand(j + 2, side == 1, kArmJoints[side][j], gain, 0.5);
     }

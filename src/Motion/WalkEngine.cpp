@@ -75,6 +75,7 @@ void WalkEngine::reset() {
     WalkSensors level;
     level.pitchTilt = p_.torso_lean;
     solve(level, false);
+    previous_ = out_;
 }
 
 void WalkEngine::start(const LegAngles (&current)[2]) {
@@ -201,7 +202,9 @@ void WalkEngine::computeStep(double t) {
         landY = std::min(landY, -kClosestFeet);
     else
         landY = std::max(landY, kClosestFeet);
-    const double along = smooth(s);
+    // The swinging foot leaves and meets the ground at rest when swing_smoothing is 1; less
+    // lowers its top speed against the body, which the joints' speed limits.
+    const double along = s + p_.swing_smoothing * (smooth(s) - s);
     swingX_ = swingStartX_ + (landX - swingStartX_) * along;
     swingY_ = swingStartY_ + (landY - swingStartY_) * along;
     swingYaw_ = swingStartYaw_ + (landYaw_ - swingStartYaw_) * along;
@@ -220,6 +223,7 @@ void WalkEngine::tick(const WalkSensors& raw) {
     rollTilt_ += kTiltFromAccelerometer * (sensors.rollTilt - rollTilt_);
 
     stepEnded_ = false;
+    previous_ = out_;
     switch (state_) {
         case State::Idle:
         case State::Stood:

@@ -54,6 +54,8 @@ class WalkEngine {
     void tick(const WalkSensors& sensors);
 
     const WalkOutput& output() const { return out_; }
+    // The targets of the tick before, to tell how fast each target moves.
+    const WalkOutput& previousOutput() const { return previous_; }
     // This tick ended a step (the swinging foot touched down).
     bool stepEnded() const { return stepEnded_; }
     // Started and neither stood nor reset since.
@@ -110,6 +112,7 @@ class WalkEngine {
     double pitchTilt_ = 0, rollTilt_ = 0;
 
     WalkOutput out_;
+    WalkOutput previous_;
 };
 
 #endif

@@ -21,6 +21,7 @@ struct Setting {
 const Setting kSettings[] = {
     {"step_duration", &WalkParameters::step_duration, 0.08, 1.0},
     {"step_height", &WalkParameters::step_height, 0.0, 0.08},
+    {"swing_smoothing", &WalkParameters::swing_smoothing, 0.0, 1.0},
     {"hip_height", &WalkParameters::hip_height, 0.12, kLegLength - 0.002},
     {"foot_spread", &WalkParameters::foot_spread, -0.03, 0.06},
     {"torso_lean", &WalkParameters::torso_lean, -20, 40},
@@ -41,6 +42,7 @@ const Setting kSettings[] = {
     {"step_roll_gain", &WalkParameters::step_roll_gain, -0.05, 0.05},
     {"arm_swing", &WalkParameters::arm_swing, -500, 500},
     {"joint_gain", &WalkParameters::joint_gain, 1, 150},
+    {"joint_lead", &WalkParameters::joint_lead, 0, 3},
 };
 const int kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 

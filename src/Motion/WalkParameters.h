@@ -9,6 +9,7 @@ struct WalkParameters {
     // Timing and shape of a step.
     double step_duration = 0.22;  // one step, lift-off to touch-down of the swinging foot
     double step_height = 0.02;    // highest lift of the swinging foot
+    double swing_smoothing = 1;   // 1: the swinging foot starts and lands at rest; 0: evenly
     double hip_height = 0.185;    // hip joints above the ankles while walking
     double foot_spread = 0.0;     // each ankle this much farther out than its hip joint
     double torso_lean = 8;        // forward pitch of the torso against the legs
@@ -39,6 +40,9 @@ struct WalkParameters {
     double arm_swing = 150;
     // Proportional gain of the joints that follow the targets, in percent per cycle.
     double joint_gain = 90;
+    // The joints aim this many cycles ahead along their targets' motion, making up for the
+    // cycle the server takes to report an angle.
+    double joint_lead = 1;
 };
 
 // Reads `path`. Every setting must appear exactly once as "name value" on a line of its own;
