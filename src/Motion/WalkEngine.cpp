@@ -148,9 +148,14 @@ void WalkEngine::beginStep() {
     const double strideLimit = (stride >= 0 ? p_.max_forward : p_.max_backward) * duration;
     const double sideLimit = p_.max_sideways * duration;
     const double turnLimit = p_.max_turn * duration;
-    const double share = std::sqrt((strideLimit > 0 ? std::pow(stride / strideLimit, 2) : 0) +
-                                   (sideLimit > 0 ? std::pow(side / sideLimit, 2) : 0) +
-                                   (turnLimit > 0 ? std::pow(turn / turnLimit, 2) : 0));
+    // Each direction takes its share of the largest step; turning while walking fast costs more
+    // than either alone (the hip pitch joints, already near their top speed, must also make up
+    // for the yawing hips), which turn_coupling adds.
+    const double strideShare = strideLimit > 0 ? std::fabs(stride) / strideLimit : 0;
+    const double sideShare = sideLimit > 0 ? std::fabs(side) / sideLimit : 0;
+    const double turnShare = turnLimit > 0 ? std::fabs(turn) / turnLimit : 0;
+    const double share =
+        strideShare + sideShare + turnShare + p_.turn_coupling * strideShare * turnShare;
     if (share > 1) {
         stride /= share;
         side /= share;

@@ -35,6 +35,7 @@ const Setting kSettings[] = {
     {"acceleration", &WalkParameters::acceleration, 0.01, 20},
     {"deceleration", &WalkParameters::deceleration, 0.01, 20},
     {"turn_acceleration", &WalkParameters::turn_acceleration, 1, 5000},
+    {"turn_coupling", &WalkParameters::turn_coupling, 0, 20},
     {"ankle_pitch_gain", &WalkParameters::ankle_pitch_gain, -1, 1},
     {"ankle_roll_gain", &WalkParameters::ankle_roll_gain, -1, 1},
     {"hip_roll_gain", &WalkParameters::hip_roll_gain, -1, 1},

@@ -26,6 +26,9 @@ struct WalkParameters {
     double acceleration = 1.5;      // m/s^2, forwards and sideways, speeding up
     double deceleration = 3.0;      // m/s^2, slowing down
     double turn_acceleration = 400;  // degrees per second^2
+    // A step's shares of the largest step forwards, sideways and turning add up to at most 1,
+    // with this much more for turning while walking forwards (share times share).
+    double turn_coupling = 2;
 
     // Balance feedback from the torso's gyroscope (degrees of joint per degree/second of rate)
     // and from its tilt (metres of step placement per degree of tilt).
