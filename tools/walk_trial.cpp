@@ -5,11 +5,16 @@
 //   straight: the forward gain ramps up by 0.1 a step, as the navigation does, to --gain and
 //             stays there; no steering, so any veer is the gait's own;
 //   waypoints: the navigation (Go_To_Pos) visits the points in turn and stands still for a second
-//              at each one, so the gait must hold while it turns, ramps its speed and stops.
+//              at each one, so the gait must hold while it turns, ramps its speed and stops;
+//   ball: the ball play's own pieces: the navigation walks to a point behind the ball (whoever
+//         runs the trial places the ball there), lining up closes in until the ball lies in
+//         front of a foot, and the kick plays it; a ball lost while lining up sends it back to
+//         the approach.
 //
 // Whoever runs the trial judges it from the server's ground truth and puts the game into play on
 // (a trainer command) once the robot stands; the trial prints its events on standard error and
 // ends when the server closes the connection. MORAVELKIN_SYNC=1 selects synchronous mode.
+// With --check-walk it only reads a walk.conf as the player does and says whether it is sound.
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -33,15 +38,19 @@ namespace {
 const double kCycleSeconds = 0.02;  // one server message per simulation step
 const double kPauseSeconds = 1.0;   // standing still at each waypoint
 const double kWaypointError = 0.4;  // metres: close enough to count as there
+// The ball course: the approach ends within kBehindError of a point kBehindBall short of the
+// ball on the line towards the opponent's goal; lining up goes on from there.
+const double kBehindBall = 0.4;
+const double kBehindError = 0.1;
 
 const char* const kUsage =
     "usage: walk_trial [--host HOST] [--port PORT] [--number N] [--team NAME] [--pso FILE]\n"
     "                  [--start X,Y,HEADING] [--gain G] [--waypoints X,Y;X,Y;...]\n"
     "                  [--duration SECONDS] [--walk FILE] [--side G] [--turn R]\n"
-    "                  [--stop-after SECONDS]\n"
+    "                  [--stop-after SECONDS] [--ball X,Y] [--check-walk FILE]\n"
     "  --pso        the gait's tuning file (default pso.in in the working directory)\n"
     "  --start      where to be beamed: field metres and degrees (default -8,0,0)\n"
-    "  --gain       top forward gain of the straight course (default 1.0)\n"
+    "  --gain       top forward gain of the straight course, 0 to 2 (default 1.0)\n"
     "  --waypoints  walk to these points with the navigation instead of straight ahead\n"
     "  --duration   seconds of walking before standing still (default 0: no limit)\n"
     "  --walk       walk with the walk engine and these settings (a walk.conf) instead of the\n"
@@ -50,7 +59,10 @@ const char* const kUsage =
     "               (walk engine only; default 0)\n"
     "  --turn       turning of the straight course, -10 to 10, positive to the left (walk\n"
     "               engine only; default 0)\n"
-    "  --stop-after seconds of walking after which the robot is told to stand (default 0: never)\n";
+    "  --stop-after seconds of walking after which the robot is told to stand (default 0: never)\n"
+    "  --ball       walk up to the ball lying at this field point, line up and kick it\n"
+    "  --check-walk read this walk.conf as the player does and exit: status 0 when it is sound,\n"
+    "               1 with the reader's message otherwise\n";
 
 struct Settings {
     std::string host = "127.0.0.1";
@@ -66,6 +78,9 @@ struct Settings {
     double side = 0;
     double turn = 0;
     double stopAfter = 0;
+    bool ball = false;
+    double ballAt[2] = {0, 0};
+    std::string checkWalk;
 };
 
 // Reads `count` comma-separated numbers from `text`; false when it holds anything else.
@@ -111,7 +126,7 @@ std::string readSettings(int argc, char** argv, Settings& s) {
         } else if (name == "--start") {
             ok = readNumbers(value, s.start, 3);
         } else if (name == "--gain") {
-            ok = readNumbers(value, &s.gain, 1) && s.gain > 0 && s.gain <= 2;
+            ok = readNumbers(value, &s.gain, 1) && s.gain >= 0 && s.gain <= 2;
         } else if (name == "--waypoints") {
             ok = readWaypoints(value, s.waypoints);
         } else if (name == "--duration") {
@@ -125,6 +140,12 @@ std::string readSettings(int argc, char** argv, Settings& s) {
             ok = readNumbers(value, &s.turn, 1) && std::fabs(s.turn) <= Agent::kFullRotate;
         } else if (name == "--stop-after") {
             ok = readNumbers(value, &s.stopAfter, 1) && s.stopAfter >= 0;
+        } else if (name == "--ball") {
+            ok = readNumbers(value, s.ballAt, 2);
+            s.ball = ok;
+        } else if (name == "--check-walk") {
+            s.checkWalk = value;
+            ok = !value.empty();
         } else {
             return "unknown option " + name;
         }
@@ -175,7 +196,8 @@ class TrialWalker : public AdvancedAgent {
             return;
         }
         if (settings_.stopAfter > 0 && cycles_ * kCycleSeconds >= settings_.stopAfter) {
-            if (!stopping_) std::cerr << "stop after " << cycles_ * kCycleSeconds << " s" << std::endl;
+            if (!stopping_)
+                std::cerr << "stop after " << cycles_ * kCycleSeconds << " s" << std::endl;
             stopping_ = true;
             if (reset(10) && !stood_) {
                 stood_ = true;
@@ -183,7 +205,9 @@ class TrialWalker : public AdvancedAgent {
             }
             return;
         }
-        if (settings_.waypoints.empty())
+        if (settings_.ball)
+            playBall();
+        else if (settings_.waypoints.empty())
             walkStraight();
         else
             visitWaypoints();
@@ -220,6 +244,49 @@ class TrialWalker : public AdvancedAgent {
         if (++next_ == settings_.waypoints.size()) finish("course done");
     }
 
+    // The ball play's pieces in turn: approach a point behind the ball, line up, kick.
+    void playBall() {
+        switch (ballPhase_) {
+            case BallPhase::Approach: {
+                // The head looks ahead, where the ball and the landmarks are.
+                set_Head(1, 0, 20, 2);
+                set_Head(2, 0, 20, 2);
+                Vector<float, 3> behind;
+                behind.setElements(static_cast<float>(settings_.ballAt[0] - kBehindBall),
+                                   static_cast<float>(settings_.ballAt[1]),
+                                   wm->getAgent_Pos().get(2));
+                if (Go_To_Pos(behind, kBehindError)) {
+                    std::cerr << "behind the ball after " << cycles_ * kCycleSeconds << " s"
+                              << std::endl;
+                    lineUpState = 0;
+                    ballPhase_ = BallPhase::LineUp;
+                }
+                return;
+            }
+            case BallPhase::LineUp:
+                if (lineUpLost()) {
+                    std::cerr << "lost the ball after " << cycles_ * kCycleSeconds << " s"
+                              << std::endl;
+                    lineUpState = 0;
+                    ballPhase_ = BallPhase::Approach;
+                    reset(10);
+                } else if (lineUp()) {
+                    std::cerr << "lined up after " << cycles_ * kCycleSeconds << " s" << std::endl;
+                    ballPhase_ = BallPhase::Kick;
+                }
+                return;
+            case BallPhase::Kick:
+                // The head still and level through the kick, as when the kick was measured.
+                set_Head(1, 0, 20, 2);
+                set_Head(2, 0, 20, 2);
+                if (Both_kick()) {
+                    std::cerr << "kicked after " << cycles_ * kCycleSeconds << " s" << std::endl;
+                    finish("course done");
+                }
+                return;
+        }
+    }
+
     void finish(const char* why) {
         done_ = true;
         std::cerr << why << " after " << cycles_ * kCycleSeconds << " s" << std::endl;
@@ -235,6 +302,8 @@ class TrialWalker : public AdvancedAgent {
     double gain_ = 0.1;
     std::size_t next_ = 0;  // the waypoint walked to
     int pause_ = 0;         // cycles still to stand at a reached waypoint
+    enum class BallPhase { Approach, LineUp, Kick };
+    BallPhase ballPhase_ = BallPhase::Approach;
 };
 
 }  // namespace
@@ -244,6 +313,13 @@ int main(int argc, char** argv) {
     const std::string problem = readSettings(argc, argv, settings);
     if (!problem.empty()) {
         std::cerr << "walk_trial: " << problem << "\n" << kUsage;
+        return EXIT_FAILURE;
+    }
+    if (!settings.checkWalk.empty()) {
+        WalkParameters parameters;
+        std::string walkProblem;
+        if (readWalkParameters(settings.checkWalk, parameters, walkProblem)) return EXIT_SUCCESS;
+        std::cerr << "walk_trial: " << walkProblem << std::endl;
         return EXIT_FAILURE;
     }
     double coefficients[kGaitCoefficientCount];

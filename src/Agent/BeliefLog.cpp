@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Agent/Player.h"
+#include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
 BeliefLog* BeliefLog::fromEnvironment() {
@@ -38,14 +39,26 @@ int BeliefLog::formatLine(char* buffer, std::size_t size, Player& player) {
     const char* modeName = mode >= 0 && mode < 18 ? PlayModeNames[mode] : "unknown";
     const bool fallen = wm->Fright || wm->Fleft || wm->Fback || wm->Ffront;
     const Vector<float, 3> inBody = wm->getBallInBody();
-    return std::snprintf(buffer, size,
-                         "%.2f %s %.3f %.3f %.1f %.3f %.3f %.2f %d %d %d %d %d %d %d %d %d %d %.3f "
-                         "%.3f\n",
-                         wm->Time, modeName, me.get(0), me.get(1), wm->get_Theta(), b.get(0),
-                         b.get(1), wm->BallCheckTime2, fallen ? 1 : 0, isFall ? 1 : 0, player.dste,
-                         player.Goalie_State, player.Shoot_State, player.walkState,
-                         player.lineUpState, player.StandUpBState, player.StandupState,
-                         player.flipState, inBody.get(0), inBody.get(1));
+    const int head = std::snprintf(
+        buffer, size,
+        "%.2f %s %.3f %.3f %.1f %.3f %.3f %.2f %d %d %d %d %d %d %d %d %d %d %.3f %.3f ", wm->Time,
+        modeName, me.get(0), me.get(1), wm->get_Theta(), b.get(0), b.get(1), wm->BallCheckTime2,
+        fallen ? 1 : 0, isFall ? 1 : 0, player.dste, player.Goalie_State, player.Shoot_State,
+        player.walkState, player.lineUpState, player.StandUpBState, player.StandupState,
+        player.flipState, inBody.get(0), inBody.get(1));
+    if (head < 0) return head;
+    const std::size_t used = static_cast<std::size_t>(head) < size ? head : size;
+    int tail;
+    if (player.walkEngine == nullptr) {
+        tail = std::snprintf(buffer + used, size - used, "%s %s %s\n", kNoEngine, kNoEngine,
+                             kNoEngine);
+    } else {
+        WalkVelocity wanted;  // zeros unless the engine walks
+        if (player.walkEngine->walking()) wanted = player.walkEngine->wanted();
+        tail = std::snprintf(buffer + used, size - used, "%.3f %.3f %.1f\n", wanted.forward,
+                             wanted.left, wanted.turn);
+    }
+    return tail < 0 ? tail : head + tail;
 }
 
 void BeliefLog::write(Player& player) {

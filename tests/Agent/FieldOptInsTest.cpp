@@ -11,6 +11,7 @@
 
 #include "Agent/BeliefLog.h"
 #include "Agent/Player.h"
+#include "Motion/WalkEngine.h"
 #include "ScriptedConnection.h"
 #include "TempFolder.h"
 #include "WorldModel/WorldModel.h"
@@ -86,6 +87,64 @@ TEST(BeliefLog, OneLinePerCycleWithTheWorldModelsBelief) {
         EXPECT_NEAR(0.0, std::stod(last[5]), 0.2);  // the ball on the centre spot
         EXPECT_NEAR(0.0, std::stod(last[6]), 0.2);
     }
+}
+
+// The last three columns of a line, as written.
+std::vector<std::string> walkColumns(Player& player) {
+    char line[320];
+    const int n = BeliefLog::formatLine(line, sizeof line, player);
+    EXPECT_GT(n, 0);
+    EXPECT_LT(n, static_cast<int>(sizeof line));
+    const std::vector<std::string> words = split(line);
+    const std::vector<std::string> header = split(BeliefLog::kHeader);
+    EXPECT_EQ(header.size(), words.size()) << line;
+    if (words.size() < 3) return {};
+    return std::vector<std::string>(words.end() - 3, words.end());
+}
+
+TEST(BeliefLog, WalkColumnsShowTheEnginesWantedVelocityWhileItWalks) {
+    const std::vector<std::string> header = split(BeliefLog::kHeader);
+    ASSERT_GE(header.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"walk_forward", "walk_left", "walk_turn"}),
+              std::vector<std::string>(header.end() - 3, header.end()));
+
+    const std::vector<std::string> capture = readCapture("standing.txt");
+    WorldModel wm;
+    ScriptedConnection connection(capture);
+    Player player(&wm, &connection);
+    // No engine configured: a mark in each column.
+    EXPECT_EQ((std::vector<std::string>{"-", "-", "-"}), walkColumns(player));
+
+    WalkParameters parameters;  // top speeds 0.7 forwards, 0.3 sideways, 90 degrees/s
+    WalkEngine engine(parameters);
+    player.walkEngine = &engine;
+    const LegAngles standing[2];
+    struct Case {
+        const char* name;
+        bool start;
+        double forward, left, turn;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"idle: zeros whatever was asked", false, 0.4, 0.1, 30, {"0.000", "0.000", "0.0"}},
+        {"walking", true, 0.35, -0.125, 45.5, {"0.350", "-0.125", "45.5"}},
+        {"walking, clamped to the top speeds", true, 2.0, 1.0, -400, {"0.700", "0.300", "-90.0"}},
+    };
+    for (const Case& c : cases) {
+        engine.reset();
+        engine.setVelocity(c.forward, c.left, c.turn);
+        if (c.start) engine.start(standing);
+        EXPECT_EQ(c.expected, walkColumns(player)) << c.name;
+    }
+    // Stood after a stop: zeros again.
+    engine.reset();
+    engine.setVelocity(0.3, 0, 0);
+    engine.start(standing);
+    engine.stop();
+    for (int k = 0; k < 500 && !engine.stood(); ++k) engine.tick(WalkSensors());
+    ASSERT_TRUE(engine.stood());
+    EXPECT_EQ((std::vector<std::string>{"0.000", "0.000", "0.0"}), walkColumns(player));
+    player.walkEngine = nullptr;
 }
 
 TEST(BeliefLog, OffUnlessTheEnvironmentNamesAFile) {

@@ -165,6 +165,37 @@ class BuildTest(unittest.TestCase):
                 self.assertIn("| L9 |", f.read())
 
 
+class WalkTableTest(unittest.TestCase):
+    def test_wanted_against_achieved_per_player(self):
+        # L9 walks at 0.3 m/s asking its engine for 0.5; L2 has no engine; L4 has no belief log.
+        fs = [frame(n, [("L", 9, -3.0 + 0.3 * max(0, n - 10) * STEP, 0.0, 0.0, 1.0), ("L", 2, -8.0, 0.0, 0.0, 1.0),
+                        ("L", 4, -6.0, 2.0, 0.0, 1.0)],
+                    pm="BeforeKickOff" if n < 10 else "PlayOn", t=max(0, n - 10) * STEP) for n in range(160)]
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "truth.jsonl"), "w") as f:
+                f.writelines(json.dumps(fr) + "\n" for fr in fs)
+            for unum, walk in ((9, "0.500 0.000 0.0"), (2, "- - -")):
+                with open(os.path.join(folder, "belief_L%d.log" % unum), "w") as f:
+                    f.write(" ".join(belief.COLUMNS) + "\n")
+                    for i in range(1, 280):
+                        f.write("%.2f PlayOn 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 %s\n" % (i * 0.02, walk))
+            built = report.rebuild(folder)
+            with open(os.path.join(folder, "report.md")) as f:
+                text = f.read()
+        players = {p["unum"]: p for p in built["players"]}
+        walk = players[9]["walk"]
+        self.assertGreater(walk["cycles"], 250)
+        self.assertEqual(walk["wanted"], {"forward": 0.5, "left": 0.0, "turn": 0.0})
+        self.assertAlmostEqual(walk["achieved"]["forward"], 0.3, places=3)
+        self.assertAlmostEqual(walk["forward_ratio"], 0.6, places=2)
+        self.assertEqual((players[2]["walk"], players[4]["walk"]), (None, None))
+        self.assertIn("## Walk engine: wanted against achieved", text)
+        rows = {line.split(" |")[0]: line for line in text.splitlines() if line.startswith("| L")}
+        self.assertRegex(rows["| L9"], r"^\| L9 \| %d \| 0\.50 / 0\.00 / 0 \| 0\.30 / 0\.00 / 0 \| 0\.60 \|$"
+                         % walk["cycles"])
+        self.assertTrue(rows["| L2"].endswith("| - | - | - | - |"), rows["| L2"])
+
+
 class SelfCollisionsTest(unittest.TestCase):
     LOG = [
         "(SoccerRuleAspect) some other line\n",

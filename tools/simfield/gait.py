@@ -42,6 +42,11 @@ def course_track(frames, side="L", unum=9):
 
     A recording that starts on a server still in play on from the previous course shows that
     course's robot until the game goes back to before kick-off: only play on after that counts."""
+    return [(t, robot) for t, robot, _ in course_frames(frames, side, unum)]
+
+
+def course_frames(frames, side="L", unum=9):
+    """As course_track, with each sample's whole frame: [(time, robot record, frame)]."""
     track = []
     t0 = None
     armed = not any(frame.get("pm") == "BeforeKickOff" for frame in frames)
@@ -53,7 +58,7 @@ def course_track(frames, side="L", unum=9):
         for robot in frame["robots"]:
             if robot["side"] == side and robot["unum"] == unum:
                 t0 = frame["t"] if t0 is None else t0
-                track.append((frame["t"] - t0, robot))
+                track.append((frame["t"] - t0, robot, frame))
     return track
 
 
@@ -65,8 +70,9 @@ def _until_fall(track):
     return track, None
 
 
-def straight_walk(frames, seconds=STRAIGHT_SECONDS, side="L", unum=9):
-    """Figures of a straight course: forward and lateral metres, speed, veer, fall and score."""
+def straight_walk(frames, seconds=STRAIGHT_SECONDS, side="L", unum=9, veer_distance=VEER_DISTANCE):
+    """Figures of a straight course: forward and lateral metres, speed, veer, fall and score.
+    The veer is measured at `veer_distance` from the start."""
     track, fall = _until_fall([s for s in course_track(frames, side, unum) if s[0] <= seconds + 1e-6])
     if not track:
         raise ValueError("no ground truth of robot %s%d in play on" % (side, unum))
@@ -80,7 +86,7 @@ def straight_walk(frames, seconds=STRAIGHT_SECONDS, side="L", unum=9):
 
     end_t, end = track[-1]
     forward, lateral = offset(end)
-    veer_at = next((r for _, r in track if math.hypot(*offset(r)) >= VEER_DISTANCE), None)
+    veer_at = next((r for _, r in track if math.hypot(*offset(r)) >= veer_distance), None)
     if veer_at is None and math.hypot(forward, lateral) >= VEER_MIN_DISTANCE:
         veer_at = end
     veer = abs(math.degrees(math.atan2(offset(veer_at)[1], offset(veer_at)[0]))) if veer_at else 0.0

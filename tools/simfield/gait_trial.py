@@ -1,5 +1,8 @@
 """One gait trial on the real simulator: the trial driver walks the courses, the monitor records.
 
+GaitField walks the gait coefficients of pso.in; WalkField walks a walk.conf of the walk engine
+over the walk courses (walk_courses.py), after the agent's own reader has accepted the file.
+
 A GaitField keeps one server for a worker's trials on its own loopback ports. Before each course
 the game goes back to before kick-off, a new trial driver (build/walk_trial) connects, is beamed
 to the course's start and stands; then the game goes to play on and the driver walks. A server
@@ -15,7 +18,7 @@ import subprocess
 import tempfile
 import time
 
-from . import gait, monitor, report, simulator
+from . import gait, monitor, report, simulator, walk_courses, walkconf
 from .simulator import FieldError
 
 UNUM = 9
@@ -34,6 +37,10 @@ GAME_TIME_LIMIT = 240.0
 
 class TrialFailed(FieldError):
     """The trial could not be judged: a process died or hung (not the gait's fault)."""
+
+
+class CandidateRejected(Exception):
+    """The agent's reader refuses a candidate walk.conf: it is never walked."""
 
 
 class GaitField:
@@ -96,10 +103,24 @@ class GaitField:
         else:
             start, seconds = gait.WAYPOINT_START, seconds or gait.WAYPOINT_SECONDS
             extra = ["--waypoints", ";".join("%g,%g" % p for p in gait.WAYPOINTS)]
+
+        def write_gait(folder):
+            pso = os.path.join(folder, "pso.in")
+            gait.write_tuning_file(pso, coefficients)
+            return ["--pso", pso]
+
+        frames, _ = self.run_driver(write_gait, start, seconds, extra)
+        return frames
+
+    def run_driver(self, prepare, start, seconds, extra, until="course done", linger=None, ball=None):
+        """(ground-truth frames, the driver's standard error) of one course: `prepare(folder)`
+        writes the driver's files into the course's folder and returns their options; the driver
+        starts at `start` and walks with `extra` until `seconds` of game time are up, it lies, or
+        `linger` game seconds (default two monitor steps) after it said `until`. With `ball`, the
+        ball is placed at that point as play goes on."""
         server = self._server()
         folder = tempfile.mkdtemp(prefix="course-", dir=self.work_dir)
-        pso = os.path.join(folder, "pso.in")
-        gait.write_tuning_file(pso, coefficients)
+        files = prepare(folder)
         truth = os.path.join(folder, "truth.jsonl")
         driver_log_path = self._driver_log = os.path.join(self.work_dir, "walk_trial.log")
         recorder = driver = driver_log = None
@@ -114,13 +135,19 @@ class GaitField:
             env = dict(os.environ)
             env["MORAVELKIN_SYNC"] = "1" if self.sync else "0"
             driver_log = open(driver_log_path, "w")
-            command = [self.walk_trial, "--port", str(server.agent_port), "--number", str(UNUM), "--team", TEAM,
-                       "--pso", pso, "--start", "%g,%g,%g" % start] + extra
+            command = [self.walk_trial, "--port", str(server.agent_port), "--number", str(UNUM), "--team", TEAM] \
+                + files + ["--start", "%g,%g,%g" % start] + extra
             driver = subprocess.Popen(command, env=env, cwd=folder, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL, stderr=driver_log, start_new_session=True)
             self._stand(recorder, driver, start)
+            if ball is not None:
+                recorder.client.place_ball(*ball)
             recorder.client.play_mode("PlayOn")
-            self._walk(recorder, driver, seconds, driver_log_path)
+            if ball is not None:
+                # Again in play on: before the kick-off the server may keep the ball on its spot.
+                recorder.client.place_ball(*ball)
+            self._walk(recorder, driver, seconds, driver_log_path, until,
+                       2 * self.monitor_step if linger is None else linger)
         except (FieldError, monitor.MonitorError) as error:
             # Whatever went wrong, the server is not trusted for the next course.
             self.close()
@@ -136,7 +163,12 @@ class GaitField:
         shutil.rmtree(folder, ignore_errors=True)
         if frames:
             self._game_time = max(self._game_time, frames[-1]["t"])
-        return frames
+        try:
+            with open(driver_log_path, errors="replace") as log:
+                said = log.read()
+        except OSError:
+            said = ""
+        return frames, said
 
     def _check(self, recorder, driver, since):
         if recorder.error:
@@ -176,11 +208,13 @@ class GaitField:
             time.sleep(0.02)
         raise TrialFailed("the robot was not at its start place within %.0f s" % REGISTRATION_TIMEOUT)
 
-    def _walk(self, recorder, driver, seconds, driver_log_path):
-        """Waits until the course's time is up, the robot lies or the driver says it is done."""
+    def _walk(self, recorder, driver, seconds, driver_log_path, until="course done", linger=0.0):
+        """Waits until the course's time is up, the robot lies, or `linger` game seconds after the
+        driver said `until`."""
         t0 = None
         advanced = time.monotonic()
         last_t = None
+        said_at = None
         while True:
             self._check(recorder, driver, advanced)
             frame = recorder.latest()
@@ -191,12 +225,65 @@ class GaitField:
                     last_t, advanced = frame["t"], time.monotonic()
                 if frame["t"] - t0 >= seconds or robot["up"] < report.LYING_UP:
                     return
+                if said_at is None and until and _said(driver_log_path, until):
+                    said_at = frame["t"]
+                if said_at is not None and frame["t"] - said_at >= linger:
+                    return
             if time.monotonic() - advanced > STALL_LIMIT:
                 raise TrialFailed("game time stood still for %.0f s: the simulator hangs" % STALL_LIMIT)
-            if _said(driver_log_path, "course done"):
-                time.sleep(2 * self.monitor_step)  # the frame of the last step
-                return
             time.sleep(0.05)
+
+
+class WalkField(GaitField):
+    """A GaitField for the walk engine: a candidate is a walk.conf's {name: value}, written in the
+    layout of `template` (a walk.conf's text) and walked over `courses` (walk_courses.Course)."""
+
+    def __init__(self, simulator_path, walk_trial, work_dir, sync=False, monitor_step=MONITOR_STEP,
+                 courses=None, template=None):
+        super().__init__(simulator_path, walk_trial, work_dir, sync=sync, monitor_step=monitor_step)
+        self.courses = list(courses or walk_courses.COURSES.values())
+        self.template = template
+
+    def check(self, values):
+        """Writes the candidate as work_dir/candidate.conf and has the agent's reader judge it;
+        CandidateRejected with the reader's message when it refuses. Starts no simulator."""
+        path = os.path.join(self.work_dir, "candidate.conf")
+        walkconf.write(path, values, self.template)
+        problem = walkconf.check(self.walk_trial, path)
+        if problem is not None:
+            raise CandidateRejected(problem)
+        return path
+
+    def evaluate(self, values, repeats=1):
+        self.check(values)
+        return super().evaluate(values, repeats)
+
+    def walk_once(self, values):
+        """(score, figures) of one walk: the courses in turn; after a fall the rest are not run."""
+        figures = {}
+        fell = False
+        for course in self.courses:
+            if fell:
+                figures[course.name] = None
+                continue
+            figures[course.name] = self.walk_course(values, course)
+            fell = figures[course.name]["fell"]
+        return walk_courses.walk_score(figures, self.courses), figures
+
+    def walk_course(self, values, course):
+        """The figures of one course walked with the candidate."""
+
+        def prepare(folder):
+            path = os.path.join(folder, "walk.conf")
+            walkconf.write(path, values, self.template)
+            return ["--walk", path]
+
+        frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
+                                       course.linger, course.ball)
+        try:
+            return course.score(frames, said)
+        except ValueError as error:
+            raise TrialFailed("the %s course cannot be judged: %s" % (course.name, error))
 
 
 def _robot(frame):

@@ -19,6 +19,10 @@ Definitions, chosen here:
 - Self-collision: the server's log reports, every cycle, each pair of a robot's own body parts
   that touch, and freezes the joints of the limbs involved (a second by default). Reports of one
   pair less than SELF_COLLISION_GAP seconds of game time apart make one self-collision.
+- Walk engine: over the cycles in which the belief log shows the engine walking, the mean wanted
+  velocity (forwards, to the left, turning left) against the torso's mean velocity in the
+  robot's own frame from the ground truth, and achieved over wanted forwards; see
+  belief.walk_comparison. "-" for a player without an engine or without a belief log.
 """
 
 import json
@@ -205,10 +209,12 @@ def build(frames, beliefs=None, places=None, step=DEFAULT_MONITOR_STEP, meta=Non
             "self_collisions": None if collisions is None else collisions.get((side, unum), 0),
         }
         player.update(_placement(track, places.get(side, {}).get(unum), side, kickoff_s))
+        player["walk"] = None
         if (side, unum) in beliefs:
             joined = belief.errors(beliefs[(side, unum)], track, side)
             ends = [e["getup_end_t"] for e in events if e["getup_end_t"] is not None]
             player["localisation"] = belief.summary(joined, ends)
+            player["walk"] = belief.walk_comparison(beliefs[(side, unum)], track)
         players.append(player)
     last = frames[-1] if frames else {"t": 0.0, "score": [0, 0], "ball": None}
     ball_start = frames[kickoff]["ball"] if kickoff is not None else None
@@ -288,8 +294,25 @@ def markdown(report):
             _cell(overall.get("heading_median"), 0), _cell(overall.get("heading_p90"), 0),
             _cell(after.get("position_median")), _cell(after.get("heading_median"), 0),
             _cell(p.get("self_collisions"))))
+    if any(p.get("localisation") for p in report["players"]):
+        lines += ["", "## Walk engine: wanted against achieved", "",
+                  "| player | walking cycles | wanted forward / left m/s, turn deg/s | "
+                  "achieved forward / left m/s, turn deg/s | achieved / wanted forward |",
+                  "|---|---|---|---|---|"]
+        for p in report["players"]:
+            lines.append("| %s%d | %s |" % (p["side"], p["unum"], " | ".join(_walk_cells(p.get("walk")))))
     lines += ["", "Definitions: see tools/simfield/report.py.", ""]
     return "\n".join(lines)
+
+
+def _walk_cells(walk):
+    if walk is None:
+        return ["-"] * 4
+
+    def velocity(v):
+        return "%s / %s / %s" % (_cell(v["forward"]), _cell(v["left"]), _cell(v["turn"], 0))
+
+    return [str(walk["cycles"]), velocity(walk["wanted"]), velocity(walk["achieved"]), _cell(walk["forward_ratio"])]
 
 
 def rebuild(folder):
