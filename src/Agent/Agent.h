@@ -42,11 +42,16 @@ class Agent : public BasicAgent {
     // then not used.
     bool walk(double ForwardGain, double SideGain, double rotate, double zarib);
     // Short, slow steps for closing in on the ball: with a walk engine, gain 1 is
-    // kFineForwardSpeed forwards and kFineSideSpeed sideways; without one, as walk.
+    // kFineForwardSpeed forwards and kFineSideSpeed sideways, and a gain that is not 0 asks for
+    // at least the least speeds below; without one, as walk.
     bool walkFine(double ForwardGain, double SideGain, double rotate, double zarib);
     static constexpr double kFullRotate = 10;
     static constexpr double kFineForwardSpeed = 0.2;
     static constexpr double kFineSideSpeed = 0.1;
+    // With the engine a fine step is at least this fast, or none below kFineDeadGain.
+    static constexpr double kFineLeastForwardSpeed = 0.06;
+    static constexpr double kFineLeastSideSpeed = 0.05;
+    static constexpr double kFineDeadGain = 0.01;
 
     // --- The walk engine (EngineWalking.cpp), used by walk when it is set ---
     // Runs one cycle of the engine (at most one per server message) with the wanted velocity

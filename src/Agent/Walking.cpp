@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Agent/Agent.h"
@@ -149,6 +150,13 @@ bool Agent::walk(double ForwardGain, double SideGain, double rotate, double zari
 bool Agent::walkFine(double ForwardGain, double SideGain, double rotate, double zarib) {
     if (walkEngine == nullptr) return walk(ForwardGain, SideGain, rotate, zarib);
     const WalkParameters& p = walkEngine->parameters();
-    return engineWalk(ForwardGain * kFineForwardSpeed, -SideGain * kFineSideSpeed,
+    // The engine's steps of a few millimetres are lost to the feet's slipping: any step is at
+    // least a minimum.
+    auto fine = [](double gain, double top, double least) {
+        if (std::fabs(gain) < kFineDeadGain) return 0.0;
+        return std::copysign(std::max(least, std::fabs(gain) * top), gain);
+    };
+    return engineWalk(fine(ForwardGain, kFineForwardSpeed, kFineLeastForwardSpeed),
+                      -fine(SideGain, kFineSideSpeed, kFineLeastSideSpeed),
                       rotate / kFullRotate * p.max_turn);
 }
