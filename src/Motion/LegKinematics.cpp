@@ -72,6 +72,26 @@ double clampUnit(double value) { return std::max(-1.0, std::min(1.0, value)); }
 
 }  // namespace
 
+namespace {
+// The Euler angles of a sole rotation: sole = Rz(yaw) * pitch(p) * Rx(roll), pitch(p) = Ry(-p).
+void soleAngles(const Mat3& sole, FootPose& pose) {
+    pose.pitch = std::asin(clampUnit(sole.m[2][0])) * kDegrees;
+    pose.yaw = std::atan2(sole.m[1][0], sole.m[0][0]) * kDegrees;
+    pose.roll = std::atan2(sole.m[2][1], sole.m[2][2]) * kDegrees;
+}
+}  // namespace
+
+FootPose inLeaningTorso(const FootPose& level, double leanDegrees) {
+    const Mat3 back = pitch(leanDegrees * kRadians);
+    const Vec3 ankle = back * Vec3{level.x, level.y, level.z};
+    FootPose pose;
+    pose.x = ankle.x;
+    pose.y = ankle.y;
+    pose.z = ankle.z;
+    soleAngles(back * soleRotation(level), pose);
+    return pose;
+}
+
 bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
     bool exact = true;
     const Mat3 sole = soleRotation(target);
@@ -132,9 +152,6 @@ FootPose legForward(const LegAngles& angles, bool left) {
     pose.x = ankle.x;
     pose.y = ankle.y;
     pose.z = ankle.z;
-    // sole = Rz(yaw) * pitch(p) * Rx(roll), with pitch(p) = Ry(-p).
-    pose.pitch = std::asin(clampUnit(sole.m[2][0])) * kDegrees;
-    pose.yaw = std::atan2(sole.m[1][0], sole.m[0][0]) * kDegrees;
-    pose.roll = std::atan2(sole.m[2][1], sole.m[2][2]) * kDegrees;
+    soleAngles(sole, pose);
     return pose;
 }

@@ -19,6 +19,10 @@ struct LegAngles {
 // joint's range. The result is true when no limit had to be applied.
 bool solveLeg(const FootPose& target, bool left, LegAngles& angles);
 
+// A pose given in a frame with the torso's yaw but level (z up) as seen from the torso pitched
+// forwards by `leanDegrees` about the hip joint.
+FootPose inLeaningTorso(const FootPose& level, double leanDegrees);
+
 // The ankle position and sole orientation the joints give; for checking the solution.
 FootPose legForward(const LegAngles& angles, bool left);
 

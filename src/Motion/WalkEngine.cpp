@@ -18,6 +18,7 @@ constexpr double kTiltFromAccelerometer = 0.05;
 constexpr double kStill = 1e-6;
 
 double finiteOr0(double value) { return std::isfinite(value) ? value : 0; }
+double notNaNOr0(double value) { return std::isnan(value) ? 0 : value; }
 
 double clamp(double value, double low, double high) { return std::max(low, std::min(high, value)); }
 
@@ -58,9 +59,9 @@ WalkEngine::WalkEngine(const WalkParameters& parameters)
 }
 
 void WalkEngine::setVelocity(double forward, double left, double turn) {
-    wanted_.forward = clamp(finiteOr0(forward), -p_.max_backward, p_.max_forward);
-    wanted_.left = clamp(finiteOr0(left), -p_.max_sideways, p_.max_sideways);
-    wanted_.turn = clamp(finiteOr0(turn), -p_.max_turn, p_.max_turn);
+    wanted_.forward = clamp(notNaNOr0(forward), -p_.max_backward, p_.max_forward);
+    wanted_.left = clamp(notNaNOr0(left), -p_.max_sideways, p_.max_sideways);
+    wanted_.turn = clamp(notNaNOr0(turn), -p_.max_turn, p_.max_turn);
 }
 
 void WalkEngine::reset() {
@@ -127,7 +128,10 @@ void WalkEngine::followWanted() {
 }
 
 void WalkEngine::beginStep() {
-    // The foot that swung now supports: carry the body and the other foot into its frame.
+    // The foot that swung now supports, where it was put (tilt corrections included): carry the
+    // body and the other foot into its frame.
+    landX_ = swingX_;
+    landY_ = swingY_;
     double bodyX = bodyEndX_ - landX_, bodyY = bodyEndY_ - landY_;
     rotate(-landYaw_, bodyX, bodyY);
     double otherX = -landX_, otherY = -landY_;
@@ -220,12 +224,13 @@ void WalkEngine::tick(const WalkSensors& raw) {
     WalkSensors sensors;
     sensors.pitchRate = finiteOr0(raw.pitchRate);
     sensors.rollRate = finiteOr0(raw.rollRate);
-    sensors.pitchTilt = finiteOr0(raw.pitchTilt);
-    sensors.rollTilt = finiteOr0(raw.rollTilt);
     pitchTilt_ += sensors.pitchRate * kCycleSeconds;
     rollTilt_ += sensors.rollRate * kCycleSeconds;
-    pitchTilt_ += kTiltFromAccelerometer * (sensors.pitchTilt - pitchTilt_);
-    rollTilt_ += kTiltFromAccelerometer * (sensors.rollTilt - rollTilt_);
+    // A tilt that is not a number leaves the estimate to the gyroscope for this cycle.
+    if (std::isfinite(raw.pitchTilt))
+        pitchTilt_ += kTiltFromAccelerometer * (raw.pitchTilt - pitchTilt_);
+    if (std::isfinite(raw.rollTilt))
+        rollTilt_ += kTiltFromAccelerometer * (raw.rollTilt - rollTilt_);
 
     stepEnded_ = false;
     previous_ = out_;
@@ -239,6 +244,7 @@ void WalkEngine::tick(const WalkSensors& raw) {
             if (++blendCycle_ >= kBlendCycles) {
                 state_ = State::Stepping;
                 beginStep();
+                computeStep(phase_);
             }
             break;
         case State::Stepping:
@@ -246,6 +252,8 @@ void WalkEngine::tick(const WalkSensors& raw) {
             phase_ += kCycleSeconds;
             if (phase_ >= p_.step_duration - 1e-9) {
                 stepEnded_ = true;
+                // Where the swinging foot touches down, corrections included.
+                computeStep(p_.step_duration);
                 phase_ = 0;
                 const bool still = std::fabs(current_.forward) < kStill &&
                                    std::fabs(current_.left) < kStill &&
@@ -286,24 +294,20 @@ void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
     feet[1] = {swingX_ - bodyX_, swingY_ - bodyY_, swingYaw_ - bodyYaw_, swingLift_};
     rotate(-bodyYaw_, feet[1].x, feet[1].y);
 
-    const double lean = p_.torso_lean * kRadians;
     for (int k = 0; k < 2; ++k) {
         const bool left = (k == 0) == leftSupport_;
         const int side = left ? 1 : 0;
-        FootPose pose;
-        const double x = feet[k].x - p_.com_offset;
-        const double y = feet[k].y - (left ? kHipOffsetY : -kHipOffsetY);
-        const double z = -p_.hip_height + feet[k].lift;
-        pose.x = std::cos(lean) * x - std::sin(lean) * z;
-        pose.y = y;
-        pose.z = std::sin(lean) * x + std::cos(lean) * z;
-        pose.yaw = feet[k].yaw;
-        pose.pitch = p_.torso_lean;
+        FootPose level;
+        level.x = feet[k].x - p_.com_offset;
+        level.y = feet[k].y - (left ? kHipOffsetY : -kHipOffsetY);
+        level.z = -p_.hip_height + feet[k].lift;
+        level.yaw = feet[k].yaw;
         if (k == 0 || !stepping) {
             // The ankles push against the way the torso tips.
-            pose.pitch -= p_.ankle_pitch_gain * sensors.pitchRate;
-            pose.roll -= p_.ankle_roll_gain * sensors.rollRate;
+            level.pitch = -p_.ankle_pitch_gain * sensors.pitchRate;
+            level.roll = -p_.ankle_roll_gain * sensors.rollRate;
         }
+        const FootPose pose = inLeaningTorso(level, p_.torso_lean);
         solveLeg(pose, left, out_.leg[side]);
         double& hipRoll = out_.leg[side].joint[1];
         hipRoll = clamp(hipRoll - p_.hip_roll_gain * sensors.rollRate, kLegJointMin[side][1],
