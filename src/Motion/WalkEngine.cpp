@@ -177,15 +177,17 @@ void WalkEngine::beginStep() {
     // beside it by half the feet's spacing; spacing widens on the side of travel.
     const double halfWidth = kHipOffsetY + p_.foot_spread + std::fabs(side) / 2;
     const double supportSide = leftSupport_ ? -1 : 1;  // where the body is from the foot
+    // Both in the body's heading at the step's end, so that turning does not carry it aside.
+    bodyEndYaw_ = bodyStartYaw_ + turn;
     bodyEndX_ = stride / 2;
     bodyEndY_ = supportSide * halfWidth + side / 2;
-    bodyEndYaw_ = bodyStartYaw_ + turn;
+    rotate(bodyEndYaw_, bodyEndX_, bodyEndY_);
 
     // The swinging foot lands where the body will start the next step as this one started it.
     const bool swingOnTurnSide = (turn > 0 && !leftSupport_) || (turn < 0 && leftSupport_);
     landYaw_ = bodyEndYaw_ + (swingOnTurnSide ? turn : 0);
     double nextX = -stride / 2, nextY = -supportSide * halfWidth - side / 2;
-    rotate(landYaw_, nextX, nextY);
+    rotate(bodyEndYaw_, nextX, nextY);
     landX_ = bodyEndX_ - nextX;
     landY_ = bodyEndY_ - nextY;
 }
