@@ -1,5 +1,6 @@
 // Time of one agent cycle without the network: world-model update and body update from a
-// recorded message, the decision, and the effector message.
+// recorded message, the decision, and the effector message; the same for a player that walks
+// with the walk engine (walk.conf read as the player reads it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "Agent/Player.h"
 #include "MessageLoop.h"
+#include "Motion/WalkEngine.h"
 #include "SilencedStdout.h"
 #include "WorldModel/WorldModel.h"
 
@@ -20,18 +22,16 @@ struct CycleAllocations {
     int64_t steadyAllocations = 0;
     int64_t placementStarts = 0;
     int64_t placementAllocations = 0;
+    int64_t walkEngineCycles = 0;  // cycles in which the walk engine ran
 };
 
-void BM_Cycle(benchmark::State& state) {
-    // Run where a player runs: beside the shipped formation.conf and pso.in.
-    if (chdir(CONFIG_DIR) != 0) {
-        state.SkipWithError("config folder missing");
-        return;
-    }
+// Whole cycles of player 7 over the recorded messages, walking with `walkEngine` when it is set.
+void cycles(benchmark::State& state, WalkEngine* walkEngine) {
     const SilencedStdout silenced;  // the walking line of every cycle
     WorldModel wm;
     Player player(&wm, nullptr);  // the cycle's middle part never touches the connection
     player.number = 7;
+    player.walkEngine = walkEngine;
     CycleAllocations counts;
     const auto cycle = [&](const std::string& message) {
         const int64_t before = allocationsSoFar();
@@ -41,6 +41,7 @@ void BM_Cycle(benchmark::State& state) {
         player.newDecision();
         benchmark::DoNotOptimize(player.getCommand().data());
         const int64_t made = allocationsSoFar() - before;
+        if (walkEngine != nullptr && player.engineCycle == player.cycles) ++counts.walkEngineCycles;
         if (placementStart) {
             ++counts.placementStarts;
             counts.placementAllocations += made;
@@ -58,8 +59,38 @@ void BM_Cycle(benchmark::State& state) {
         state.counters["allocs_per_placement"] =
             static_cast<double>(counts.placementAllocations) / counts.placementStarts;
     }
+    if (walkEngine != nullptr) {
+        state.counters["walking_share"] = static_cast<double>(counts.walkEngineCycles) /
+                                          (counts.steadyCycles + counts.placementStarts);
+    }
+}
+
+void BM_Cycle(benchmark::State& state) {
+    // Run where a player runs: beside the shipped formation.conf and pso.in.
+    if (chdir(CONFIG_DIR) != 0) {
+        state.SkipWithError("config folder missing");
+        return;
+    }
+    cycles(state, nullptr);
 }
 BENCHMARK(BM_Cycle)->Arg(0)->Arg(1);
+
+// The same with the walk engine of the shipped walk.conf, as the player starts it.
+void BM_CycleWalkEngine(benchmark::State& state) {
+    if (chdir(CONFIG_DIR) != 0) {
+        state.SkipWithError("config folder missing");
+        return;
+    }
+    WalkParameters parameters;
+    std::string problem;
+    if (loadWalkFile("walk.conf", parameters, problem) != WalkFile::Read) {
+        state.SkipWithError(("walk.conf: " + problem).c_str());
+        return;
+    }
+    WalkEngine engine(parameters);
+    cycles(state, &engine);
+}
+BENCHMARK(BM_CycleWalkEngine)->Arg(0)->Arg(1);
 
 // The effector message alone, with a beam pending and every joint commanded.
 void BM_GetCommand(benchmark::State& state) {

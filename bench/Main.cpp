@@ -10,7 +10,8 @@
 namespace {
 
 struct Measured {
-    double cpuTime = 0;  // per iteration, in the run's time unit (the same for all of them)
+    double cpuTime = 0;      // per iteration, in the run's time unit
+    double perSecond = 1e9;  // time units per second
     std::map<std::string, double> counters;
     bool median = false;
 };
@@ -26,6 +27,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             Measured& m = measured[run.run_name.str()];
             if (m.median && !median) continue;
             m.cpuTime = run.GetAdjustedCPUTime();
+            m.perSecond = benchmark::GetTimeUnitMultiplier(run.time_unit);
             m.median = median;
             for (const auto& counter : run.counters)
                 m.counters[counter.first] = counter.second.value;
@@ -43,7 +45,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (x == measured.end() || y == measured.end() || y->second.cpuTime <= 0)
                 std::printf("%12s", "-");
             else
-                std::printf("%12.3f", x->second.cpuTime / y->second.cpuTime);
+                std::printf("%12.3f", (x->second.cpuTime / x->second.perSecond) /
+                                          (y->second.cpuTime / y->second.perSecond));
         }
         std::printf("   %s\n", goal);
     }
@@ -57,6 +60,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const auto value = x == measured.end() ? std::map<std::string, double>::const_iterator()
                                                    : x->second.counters.find(counter);
             if (x == measured.end() || value == x->second.counters.end())
+                std::printf("%12s", "-");
+            else
+                std::printf("%12.3g", value->second);
+        }
+        std::printf("   %s\n", goal);
+    }
+
+    // CPU microseconds per iteration and a counter of a benchmark without arguments.
+    void printMicroseconds(const char* what, const std::string& name, const char* counter,
+                           const char* goal) const {
+        std::printf("%-34s", what);
+        const auto x = measured.find(name);
+        if (x == measured.end()) {
+            std::printf("%12s%12s", "-", "-");
+        } else {
+            std::printf("%12.3f", x->second.cpuTime / x->second.perSecond * 1e6);
+            const auto value = x->second.counters.find(counter);
+            if (value == x->second.counters.end())
                 std::printf("%12s", "-");
             else
                 std::printf("%12.3g", value->second);
@@ -93,6 +114,14 @@ int main(int argc, char** argv) {
                           "goal: 0");
     reporter.printCounter("  whole cycle, placement start", "BM_Cycle", "allocs_per_placement",
                           "formation file read from disk");
+    std::printf("\nWalk engine                             all      vision\n");
+    reporter.printRatio("whole cycle, engine / without", "BM_CycleWalkEngine", "BM_Cycle", "");
+    reporter.printCounter("  share of cycles walking", "BM_CycleWalkEngine", "walking_share", "");
+    reporter.printCounter("  allocations, steady", "BM_CycleWalkEngine", "steady_allocs_per_cycle",
+                          "goal: 0");
+    std::printf("%-34s%12s%12s\n", "Walk engine's share of a cycle", "microseconds", "allocations");
+    reporter.printMicroseconds("  tick and joints", "BM_WalkEngineCycle", "allocs_per_cycle",
+                               "goal: at most 10 microseconds, 0 allocations");
     benchmark::Shutdown();
     return 0;
 }

@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
+#include "support/CaptureFile.h"
 #include "support/ChildProcess.h"
 #include "support/Loopback.h"
 #include "support/UsageText.h"
+#include "support/WalkFile.h"
 
 namespace {
 
 const int kWaitMs = 10000;
+const std::string kShippedWalkFile = std::string(CONFIG_DIR) + "/walk.conf";
 
 TEST(AgentExecutableTest, HelpWithoutServerPrintsUsageThenFailsToConnect) {
     // Holding the default port without listening makes the connection refused for certain.
@@ -105,5 +109,116 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedOption{"-port", "abc", "Invalid port \"abc\" given with -port"},
         RefusedOption{"-port", "99999", "Invalid port \"99999\" given with -port"},
         RefusedOption{"-team", "Blue) (beam 0 0 0", "Invalid team name \"Blue) (beam 0 0 0\""}));
+
+struct FaultyWalkFile {
+    const char* setting;  // whose line is replaced
+    const char* line;     // by this
+    const char* named;    // the setting the message names
+};
+
+void PrintTo(const FaultyWalkFile& f, std::ostream* os) { *os << f.line; }
+
+class FaultyWalkFileTest : public ::testing::TestWithParam<FaultyWalkFile> {};
+
+TEST_P(FaultyWalkFileTest, IsRefusedBeforeConnecting) {
+    const FaultyWalkFile c = GetParam();
+    TempFolder folder;
+    ASSERT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
+    int line = 0;
+    folder.write("walk.conf", walkFileWith(kShippedWalkFile, c.setting, c.line, line));
+    ASSERT_GT(line, 0) << "the shipped walk.conf sets no " << c.setting;
+    folder.enter();
+    loopback::Listener server;
+    ASSERT_TRUE(server.valid());
+    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});
+    ASSERT_TRUE(agent.wait(kWaitMs));
+    EXPECT_TRUE(agent.exitedWithFailure());
+    EXPECT_EQ(agent.out(), "");
+    // One line: the file, the line and the setting.
+    const std::string where = "walk.conf:" + std::to_string(line) + ":";
+    EXPECT_EQ(agent.err().rfind(where, 0), 0u) << agent.err();
+    EXPECT_NE(agent.err().find(c.named), std::string::npos) << agent.err();
+    EXPECT_EQ(std::count(agent.err().begin(), agent.err().end(), '\n'), 1) << agent.err();
+    EXPECT_FALSE(server.pending(0)) << "the agent connected despite the faulty walk.conf";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultyWalkFileTest,
+    ::testing::Values(FaultyWalkFile{"max_turn", "max_turn fast", "max_turn"},
+                      FaultyWalkFile{"step_duration", "step_duration -0.2", "step_duration"},
+                      FaultyWalkFile{"hip_height", "hip_height 0.17 0.18", "hip_height"},
+                      FaultyWalkFile{"arm_swing", "arm_swng 150", "arm_swng"},
+                      FaultyWalkFile{"max_sideways", "max_sideways nan", "max_sideways"}));
+
+TEST(AgentExecutableTest, MissingSettingInWalkFileIsRefusedBeforeConnecting) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
+    int line = 0;
+    folder.write("walk.conf", walkFileWith(kShippedWalkFile, "step_height", "", line));
+    folder.enter();
+    loopback::Listener server;
+    ASSERT_TRUE(server.valid());
+    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});
+    ASSERT_TRUE(agent.wait(kWaitMs));
+    EXPECT_TRUE(agent.exitedWithFailure());
+    EXPECT_EQ(agent.err().rfind("walk.conf", 0), 0u) << agent.err();
+    EXPECT_NE(agent.err().find("step_height"), std::string::npos) << agent.err();
+    EXPECT_EQ(std::count(agent.err().begin(), agent.err().end(), '\n'), 1) << agent.err();
+    EXPECT_FALSE(server.pending(0));
+}
+
+// The answers of a player started in a folder with or without walk.conf to the recorded
+// messages of a game in play, and what it wrote to standard error.
+struct PlayerRun {
+    bool exitedWithSuccess = false;
+    std::string err;
+    std::vector<std::string> answers;
+};
+
+PlayerRun playRecordedGame(bool withWalkFile) {
+    PlayerRun run;
+    TempFolder folder;
+    EXPECT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
+    if (withWalkFile) {
+        EXPECT_TRUE(folder.copyConfig("walk.conf"));
+    }
+    folder.enter();
+    loopback::Listener server;
+    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port()), "-number", "9"});
+    const int peer = server.accept(kWaitMs);
+    EXPECT_GE(peer, 0);
+    if (peer < 0) return run;
+    EXPECT_EQ(loopback::readFrame(peer, kWaitMs), "(scene rsg/agent/nao/nao.rsg)");
+    for (const std::string& message : readCapture("playon.txt")) {
+        if (!loopback::writeAll(peer, loopback::frame(message))) break;
+        std::string answer = loopback::readFrame(peer, kWaitMs);
+        if (answer.rfind("(init ", 0) == 0) answer = loopback::readFrame(peer, kWaitMs);
+        run.answers.push_back(answer);
+    }
+    ::close(peer);
+    EXPECT_TRUE(agent.wait(kWaitMs));
+    run.exitedWithSuccess = agent.exitedWithSuccess();
+    run.err = agent.err();
+    return run;
+}
+
+TEST(AgentExecutableTest, PlaysWithTheWalkEngineOnlyWhenWalkFileIsThere) {
+    const PlayerRun without = playRecordedGame(false);
+    const PlayerRun with = playRecordedGame(true);
+    for (const PlayerRun* run : {&without, &with}) {
+        EXPECT_TRUE(run->exitedWithSuccess);
+        EXPECT_EQ(run->err, "");
+        ASSERT_EQ(run->answers.size(), readCapture("playon.txt").size());
+        for (const std::string& answer : run->answers) {
+            EXPECT_NE(answer.find("(lle1 "), std::string::npos) << answer;
+            EXPECT_EQ(answer.find("nan"), std::string::npos) << answer;
+        }
+    }
+    // Walking, the player moves its legs otherwise with the engine.
+    int differing = 0;
+    for (std::size_t i = 0; i < without.answers.size() && i < with.answers.size(); ++i)
+        differing += without.answers[i] != with.answers[i];
+    EXPECT_GT(differing, 10);
+}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/ChildProcess.h"
 #include "support/Loopback.h"
 #include "support/TeamServer.h"
+#include "support/WalkFile.h"
 
 namespace fs = std::filesystem;
 
@@ -144,11 +145,11 @@ TEST(TeamFolderTest, InstallLaysOutASelfContainedFolder) {
     }
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"Moravelkin", "README", "formation.conf",
-                                                 "kill.sh", "pso.in", "start.sh"}));
+                                                 "kill.sh", "pso.in", "start.sh", "walk.conf"}));
     for (const char* program : {"Moravelkin", "start.sh", "kill.sh"}) {
         EXPECT_TRUE(isExecutable(team.path + "/" + program)) << program;
     }
-    for (const char* config : {"formation.conf", "pso.in"}) {
+    for (const char* config : {"formation.conf", "pso.in", "walk.conf"}) {
         EXPECT_EQ(readFile(team.path + "/" + config),
                   readFile(std::string(CONFIG_DIR) + "/" + config))
             << config;
@@ -206,6 +207,20 @@ TEST(TeamFolderTest, StartsNinePlayersAndKillStopsExactlyThem) {
     const ScriptRun twice = team.run("kill.sh", {});
     EXPECT_TRUE(twice.succeeded);
     EXPECT_NE(twice.out.find("no team.pid"), std::string::npos) << twice.out;
+}
+
+TEST(TeamFolderTest, StartsWithoutTheWalkFile) {
+    // walk.conf is optional: without it the players walk with the gait of pso.in.
+    TeamFolder team;
+    ASSERT_TRUE(team.installed) << team.installLog;
+    ASSERT_TRUE(fs::remove(team.path + "/walk.conf"));
+    TeamServer server;
+    ScriptRun start;
+    ASSERT_NO_FATAL_FAILURE(startTeam(team, server, start));
+    EXPECT_EQ(readPids(team.pidFile).size(), 9u);
+    const ScriptRun stop = team.run("kill.sh", {});
+    EXPECT_TRUE(stop.succeeded) << stop.out << stop.err;
+    EXPECT_TRUE(processesRunning(team.agent).empty());
 }
 
 // The pid of a process that has ended and been reaped.
@@ -293,6 +308,13 @@ TEST(TeamFolderTest, BadInputFailsClearlyWithNothingLeftRunning) {
     const auto plain = [](std::vector<std::string> args) {
         return [args](const TeamFolder&) { return args; };
     };
+    int walkLine = 0;
+    const auto faultyWalkFile = [port, &walkLine](const TeamFolder& team) {
+        const std::string path = team.path + "/walk.conf";
+        const std::string text = walkFileWith(path, "max_forward", "max_forward quick", walkLine);
+        std::ofstream(path) << text;
+        return std::vector<std::string>{"127.0.0.1", port};
+    };
     const std::vector<BadStart> cases = {
         {"no host", plain({}), "usage: ./start.sh HOST [PORT] [TEAM]", false},
         {"too many arguments", plain({"127.0.0.1", port, "Blue", "x"}), "usage:", false},
@@ -310,6 +332,7 @@ TEST(TeamFolderTest, BadInputFailsClearlyWithNothingLeftRunning) {
          true},
         {"team name the player refuses", plain({"127.0.0.1", port, "Bad(name"}),
          "Invalid team name \"Bad(name\"", true},
+        {"faulty walk file", faultyWalkFile, "walk.conf:", true},
     };
     for (const BadStart& bad : cases) {
         SCOPED_TRACE(bad.name);
@@ -318,6 +341,12 @@ TEST(TeamFolderTest, BadInputFailsClearlyWithNothingLeftRunning) {
         const ScriptRun start = team.run("start.sh", bad.args(team));
         EXPECT_TRUE(start.failed);
         EXPECT_NE(start.err.find(bad.message), std::string::npos) << start.err;
+        if (bad.name == "faulty walk file") {
+            ASSERT_GT(walkLine, 0) << "the installed walk.conf sets no max_forward";
+            EXPECT_NE(start.err.find("walk.conf:" + std::to_string(walkLine) + ": max_forward"),
+                      std::string::npos)
+                << start.err;
+        }
         EXPECT_FALSE(fs::exists(team.pidFile));
         EXPECT_TRUE(processesRunning(team.agent).empty());
         EXPECT_EQ(fs::exists(team.path + "/log"), bad.startsPlayers);

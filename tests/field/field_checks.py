@@ -8,7 +8,10 @@
 - drill: the ball 2 m in front of the striker, 60 s of play: the striker must reach the ball and
   play it at least 3 m towards the opponent's goal, falling at most once (the touches are
   reported);
-- tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in.
+- tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in;
+- engine: the shipped walk.conf's walk, alone and in real time: a sprint, sideways both ways,
+  turning on the spot, and walking up to a ball, lining up and kicking; each without a fall and
+  at WALK_* figures that every measured run beat with margin (the figures are printed).
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -23,7 +26,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, gait, match, report, simulator, tuner  # noqa: E402
+from simfield import deps, gait, match, report, simulator, tuner, walk_courses, walkconf  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1
@@ -44,6 +47,14 @@ DRILL_TIME = 60.0
 DRILL_REACH = 0.6
 DRILL_PROGRESS = 3.0
 DRILL_FALLS = 1
+# The walk engine's courses with the shipped walk.conf. Measured here in real time: sprint 0.70 to
+# 0.76 m/s, standing 0.5 s after the stop; sideways 0.32 to 0.33 m/s; turning 91 to 124 degrees a
+# second; lined up on a ball 2.5 m away within 10 s. The checks leave room for a loaded machine.
+WALK_SPRINT = 0.6
+WALK_SIDEWAYS = 0.25
+WALK_TURN = 70.0
+WALK_STOP = 1.0
+WALK_LINE_UP = 15.0
 
 
 class CheckFailed(AssertionError):
@@ -156,7 +167,41 @@ def tune(options):
     gait.read_tuning_file(os.path.join(out, "pso.in"))
 
 
-CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune)]
+def engine(options):
+    from simfield.gait_trial import WalkField
+
+    config = os.path.join(simulator.REPOSITORY, "config", "walk.conf")
+    with open(config) as f:
+        template = f.read()
+    courses = [walk_courses.COURSES[name] for name in ("sprint", "side_right", "side_left", "turn", "ball")]
+    field = WalkField(simulator.find_simulator(options.simulator),
+                      os.path.join(os.path.dirname(options.agent), "walk_trial"),
+                      os.path.join(options.out_root, "engine"), sync=False, courses=courses, template=template)
+    values = walkconf.read(config)
+    figures = {}
+    try:
+        for course in courses:
+            figures[course.name] = field.walk_course(values, course)
+            print("engine: %s" % walk_courses.describe(course.name, figures[course.name]))
+    finally:
+        field.close()
+    for name, f in figures.items():
+        require(not f["fell"], "the robot fell on the %s course" % name)
+    sprint = figures["sprint"]
+    require(sprint["speed"] >= WALK_SPRINT, "sprint at %.3f m/s, under %.2f" % (sprint["speed"], WALK_SPRINT))
+    require(sprint["stop_time"] is not None and sprint["stop_time"] <= WALK_STOP,
+            "standing %s s after the stop, later than %.1f s" % (sprint["stop_time"], WALK_STOP))
+    for name in ("side_right", "side_left"):
+        require(figures[name]["speed"] >= WALK_SIDEWAYS, "%s at %.3f m/s, under %.2f"
+                % (name, figures[name]["speed"], WALK_SIDEWAYS))
+    require(figures["turn"]["rate"] >= WALK_TURN, "turning at %.1f degrees/s, under %.0f"
+            % (figures["turn"]["rate"], WALK_TURN))
+    lined = figures["ball"]["lined_up"]
+    require(lined is not None and lined <= WALK_LINE_UP, "lined up on the ball after %s s, later than %.0f s"
+            % (lined, WALK_LINE_UP))
+
+
+CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine)]
 
 
 def main():
