@@ -113,10 +113,11 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
         }
         reach = wanted;
     }
-    const double knee = -std::acos(clampUnit(
-        (reach * reach - kThighLength * kThighLength - kShankLength * kShankLength) /
-        (2 * kThighLength * kShankLength)));
-    const Vec3 bent{kShankLength * std::sin(knee), 0, -kThighLength - kShankLength * std::cos(knee)};
+    const double knee = -std::acos(
+        clampUnit((reach * reach - kThighLength * kThighLength - kShankLength * kShankLength) /
+                  (2 * kThighLength * kShankLength)));
+    const Vec3 bent{kShankLength * std::sin(knee), 0,
+                    -kThighLength - kShankLength * std::cos(knee)};
     const double anklePitch = downAngle(bent) - downAngle(w) - knee;
 
     // What is left for the three hip joints.
@@ -142,8 +143,8 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
 
 FootPose legForward(const LegAngles& angles, bool left) {
     const double* q = angles.joint;
-    const Mat3 hip = hipYawPitch(q[0] * kRadians, left) * rotX(q[1] * kRadians) *
-                     pitch(q[2] * kRadians);
+    const Mat3 hip =
+        hipYawPitch(q[0] * kRadians, left) * rotX(q[1] * kRadians) * pitch(q[2] * kRadians);
     const Vec3 knee{0, 0, -kThighLength};
     const Vec3 shank = pitch(q[3] * kRadians) * Vec3{0, 0, -kShankLength};
     const Vec3 ankle = hip * Vec3{knee.x + shank.x, knee.y + shank.y, knee.z + shank.z};

@@ -122,9 +122,10 @@ void WalkEngine::followWanted() {
     WalkVelocity target = stopping_ ? WalkVelocity() : wanted_;
     current_.forward =
         approach(current_.forward, target.forward, p_.acceleration * dt, p_.deceleration * dt);
-    current_.left = approach(current_.left, target.left, p_.acceleration * dt, p_.deceleration * dt);
-    current_.turn = approach(current_.turn, target.turn, p_.turn_acceleration * dt,
-                             p_.turn_acceleration * dt);
+    current_.left =
+        approach(current_.left, target.left, p_.acceleration * dt, p_.deceleration * dt);
+    current_.turn =
+        approach(current_.turn, target.turn, p_.turn_acceleration * dt, p_.turn_acceleration * dt);
 }
 
 void WalkEngine::beginStep() {
@@ -204,8 +205,8 @@ void WalkEngine::computeStep(double t) {
     // Tilt moves the landing: a body falling forwards or sideways is caught by a longer step.
     const double correctX = clamp(p_.step_pitch_gain * (pitchTilt_ - p_.torso_lean),
                                   -kMostPlacementCorrection, kMostPlacementCorrection);
-    const double correctY = clamp(p_.step_roll_gain * rollTilt_, -kMostPlacementCorrection,
-                                  kMostPlacementCorrection);
+    const double correctY =
+        clamp(p_.step_roll_gain * rollTilt_, -kMostPlacementCorrection, kMostPlacementCorrection);
     const double landX = landX_ + correctX;
     double landY = landY_ + correctY;
     // Never onto or across the supporting foot.
@@ -262,8 +263,8 @@ void WalkEngine::tick(const WalkSensors& raw) {
                                    std::fabs(current_.turn) < kStill;
                 const bool inPlace = std::fabs(stride_) < kStill &&
                                      std::fabs(sideStride_) < kStill &&
-                                     std::fabs(turnStep_) < kStill &&
-                                     std::fabs(landYaw_) < 1e-3 && std::fabs(bodyEndYaw_) < 1e-3;
+                                     std::fabs(turnStep_) < kStill && std::fabs(landYaw_) < 1e-3 &&
+                                     std::fabs(bodyEndYaw_) < 1e-3;
                 if (stopping_ && still && inPlace) {
                     state_ = State::Stood;
                     standingPosture();
@@ -280,8 +281,9 @@ void WalkEngine::tick(const WalkSensors& raw) {
         const double share = static_cast<double>(blendCycle_) / kBlendCycles;
         for (int side = 0; side < 2; ++side)
             for (int j = 0; j < 6; ++j)
-                out_.leg[side].joint[j] = blendFrom_[side].joint[j] +
-                                          share * (out_.leg[side].joint[j] - blendFrom_[side].joint[j]);
+                out_.leg[side].joint[j] =
+                    blendFrom_[side].joint[j] +
+                    share * (out_.leg[side].joint[j] - blendFrom_[side].joint[j]);
     }
 }
 

@@ -1,9 +1,10 @@
 #include "Motion/WalkParameters.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 #include <sstream>
 
 #include "Motion/LegGeometry.h"

@@ -19,12 +19,12 @@ struct WalkParameters {
     double sway_gain = 1.0;  // scales the sideways sway the pendulum asks for
 
     // Top speeds (gain 1 of the callers) and how fast the wanted velocity may change.
-    double max_forward = 0.7;       // m/s
-    double max_backward = 0.3;      // m/s
-    double max_sideways = 0.3;      // m/s
-    double max_turn = 90;           // degrees per second
-    double acceleration = 1.5;      // m/s^2, forwards and sideways, speeding up
-    double deceleration = 3.0;      // m/s^2, slowing down
+    double max_forward = 0.7;        // m/s
+    double max_backward = 0.3;       // m/s
+    double max_sideways = 0.3;       // m/s
+    double max_turn = 90;            // degrees per second
+    double acceleration = 1.5;       // m/s^2, forwards and sideways, speeding up
+    double deceleration = 3.0;       // m/s^2, slowing down
     double turn_acceleration = 400;  // degrees per second^2
     // A step's shares of the largest step forwards, sideways and turning add up to at most 1,
     // with this much more for turning while walking forwards (share times share).
