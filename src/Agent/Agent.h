@@ -61,6 +61,10 @@ class Agent : public BasicAgent {
     // that the next walk blends in from wherever the joints are).
     bool engineStop();
     void driveEngineJoints();
+    // Run once a cycle after the decision: a walk that nobody asked for this cycle, while no
+    // skill drove the legs either, comes to a stop on its own feet instead of freezing with a
+    // foot in the air. True when it did so.
+    bool settleUnaskedWalk();
 
     // --- Turning (Turning.cpp) ---
     // Turns on the spot with the walking gait; true in each cycle that ends a step.

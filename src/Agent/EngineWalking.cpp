@@ -70,3 +70,12 @@ void Agent::driveEngineJoints() {
         for (int j = 0; j < 3; ++j) set_Hand(j + 2, side == 1, kArmJoints[side][j], gain, 0.5);
     }
 }
+
+bool Agent::settleUnaskedWalk() {
+    if (walkEngine == nullptr || !walkEngine->walking() || engineCycle == cycles) return false;
+    for (const auto& limb : leg)
+        for (const Joint& joint : limb)
+            if (joint.finalAngle != 0) return false;  // another skill has the legs
+    engineStop();
+    return true;
+}

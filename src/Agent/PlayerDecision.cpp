@@ -47,6 +47,7 @@ void Player::newDecision() {
             }
         }
     }
+    if (!isFall) settleUnaskedWalk();
     // Noted after this cycle's action; the stand-up starts on the next cycle.
     if (wm->IsFall()) isFall = true;
 }

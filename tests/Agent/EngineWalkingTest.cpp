@@ -190,6 +190,41 @@ TEST(EngineWalking, StandingPostureWaitsForTheEngineToStop) {
     }
 }
 
+TEST(EngineWalking, AWalkNobodyAsksForStopsOnItsFeet) {
+    EngineBody e;
+    for (int n = 0; n < 40; ++n) e.cycle([](Agent& a) { return a.walk(1, 0, 0, 5); });
+    ASSERT_TRUE(e.engine.walking());
+    // A skill that drives the legs itself keeps them: the walk is left alone.
+    e.cycle([](Agent& a) {
+        a.set_Leg(4, true, -60, 50, 0.5);
+        return a.settleUnaskedWalk();
+    });
+    EXPECT_TRUE(e.engine.walking());
+    EXPECT_FALSE(e.engine.stood());
+    // Nothing drives the legs: each cycle is one cycle of the stop, the legs following it.
+    int cycles = 0;
+    while (e.engine.walking() && cycles < 200) {
+        const bool settled = e.cycle([](Agent& a) { return a.settleUnaskedWalk(); });
+        ++cycles;
+        if (!e.engine.walking()) break;
+        EXPECT_TRUE(settled) << cycles;
+        EXPECT_NE(e.body.command(Limb::Leg, true, 3), 0)
+            << "the legs were not driven, cycle " << cycles;
+    }
+    EXPECT_FALSE(e.engine.walking()) << "still stepping after 200 cycles";
+    EXPECT_GT(cycles, 1);
+    // A walk asked for in the same cycle is not stopped.
+    e.cycle([](Agent& a) {
+        a.walk(1, 0, 0, 5);
+        return a.settleUnaskedWalk();
+    });
+    EXPECT_TRUE(e.engine.walking());
+    EXPECT_FALSE(e.cycle([](Agent& a) {
+        a.walk(1, 0, 0, 5);
+        return a.settleUnaskedWalk();
+    }));
+}
+
 TEST(EngineWalking, EngineThatNeverWalkedLeavesTheStandingPostureAsItWas) {
     EngineBody withEngine;
     SkillTestBody<> without;
