@@ -46,8 +46,8 @@ class Agent : public BasicAgent {
     // at least the least speeds below; without one, as walk.
     bool walkFine(double ForwardGain, double SideGain, double rotate, double zarib);
     static constexpr double kFullRotate = 10;
-    static constexpr double kFineForwardSpeed = 0.2;
-    static constexpr double kFineSideSpeed = 0.1;
+    static constexpr double kFineForwardSpeed = 0.5;
+    static constexpr double kFineSideSpeed = 0.25;
     // With the engine a fine step is at least this fast, or none below kFineDeadGain.
     static constexpr double kFineLeastForwardSpeed = 0.06;
     static constexpr double kFineLeastSideSpeed = 0.05;

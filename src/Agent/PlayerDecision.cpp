@@ -91,7 +91,9 @@ bool Player::Decision() {
             if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;
             break;
         case 1:
-            if (reset(2)) dste = 2;
+            // The walk engine stops on its own feet and turns around the ball from there; the
+            // older gait first takes the standing posture.
+            if (walkEngine != nullptr ? engineStop() : reset(2)) dste = 2;
             break;
         case 2:
             if (turntonormalaball(10)) dste = 3;
