@@ -11,7 +11,7 @@
 - tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in;
 - engine: the shipped walk.conf's walk, alone and in real time: a sprint, sideways both ways,
   turning on the spot, and walking up to a ball, lining up and kicking; each without a fall and
-  at WALK_* figures that every measured run beat with margin (the figures are printed).
+  at ENGINE_* figures that every measured run beat with margin (the figures are printed).
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -47,14 +47,15 @@ DRILL_TIME = 60.0
 DRILL_REACH = 0.6
 DRILL_PROGRESS = 3.0
 DRILL_FALLS = 1
-# The walk engine's courses with the shipped walk.conf. Measured here in real time: sprint 0.70 to
-# 0.76 m/s, standing 0.5 s after the stop; sideways 0.32 to 0.33 m/s; turning 91 to 124 degrees a
-# second; lined up on a ball 2.5 m away within 10 s. The checks leave room for a loaded machine.
-WALK_SPRINT = 0.6
-WALK_SIDEWAYS = 0.25
-WALK_TURN = 70.0
-WALK_STOP = 1.0
-WALK_LINE_UP = 15.0
+# The walk engine's courses with the shipped walk.conf. Measured here in real time: sprint 0.70 m/s
+# over 10 s from standing; the driver standing (the other skills' standing posture held too) 1.04 s
+# after the stop; sideways 0.32 to 0.33 m/s; turning 107 to 114 degrees a second; lined up on a
+# ball 2.5 m away within 9 to 12 s. The checks leave room for a loaded machine.
+ENGINE_SPRINT = 0.6
+ENGINE_SIDEWAYS = 0.25
+ENGINE_TURN = 70.0
+ENGINE_STOP = 1.6
+ENGINE_LINE_UP = 15.0
 
 
 class CheckFailed(AssertionError):
@@ -175,7 +176,7 @@ def engine(options):
         template = f.read()
     courses = [walk_courses.COURSES[name] for name in ("sprint", "side_right", "side_left", "turn", "ball")]
     field = WalkField(simulator.find_simulator(options.simulator),
-                      os.path.join(os.path.dirname(options.agent), "walk_trial"),
+                      os.path.join(os.path.dirname(os.path.abspath(options.agent)), "walk_trial"),
                       os.path.join(options.out_root, "engine"), sync=False, courses=courses, template=template)
     values = walkconf.read(config)
     figures = {}
@@ -188,17 +189,17 @@ def engine(options):
     for name, f in figures.items():
         require(not f["fell"], "the robot fell on the %s course" % name)
     sprint = figures["sprint"]
-    require(sprint["speed"] >= WALK_SPRINT, "sprint at %.3f m/s, under %.2f" % (sprint["speed"], WALK_SPRINT))
-    require(sprint["stop_time"] is not None and sprint["stop_time"] <= WALK_STOP,
-            "standing %s s after the stop, later than %.1f s" % (sprint["stop_time"], WALK_STOP))
+    require(sprint["speed"] >= ENGINE_SPRINT, "sprint at %.3f m/s, under %.2f" % (sprint["speed"], ENGINE_SPRINT))
+    require(sprint["stop_time"] is not None and sprint["stop_time"] <= ENGINE_STOP,
+            "standing %s s after the stop, later than %.1f s" % (sprint["stop_time"], ENGINE_STOP))
     for name in ("side_right", "side_left"):
-        require(figures[name]["speed"] >= WALK_SIDEWAYS, "%s at %.3f m/s, under %.2f"
-                % (name, figures[name]["speed"], WALK_SIDEWAYS))
-    require(figures["turn"]["rate"] >= WALK_TURN, "turning at %.1f degrees/s, under %.0f"
-            % (figures["turn"]["rate"], WALK_TURN))
+        require(figures[name]["speed"] >= ENGINE_SIDEWAYS, "%s at %.3f m/s, under %.2f"
+                % (name, figures[name]["speed"], ENGINE_SIDEWAYS))
+    require(figures["turn"]["rate"] >= ENGINE_TURN, "turning at %.1f degrees/s, under %.0f"
+            % (figures["turn"]["rate"], ENGINE_TURN))
     lined = figures["ball"]["lined_up"]
-    require(lined is not None and lined <= WALK_LINE_UP, "lined up on the ball after %s s, later than %.0f s"
-            % (lined, WALK_LINE_UP))
+    require(lined is not None and lined <= ENGINE_LINE_UP, "lined up on the ball after %s s, later than %.0f s"
+            % (lined, ENGINE_LINE_UP))
 
 
 CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine)]
