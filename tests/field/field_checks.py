@@ -6,8 +6,8 @@
 - walk: the striker, alone, walks to a ball 3 m ahead of its place, to the end of its approach,
   without falling (its speed is reported);
 - drill: the ball 2 m in front of the striker, 60 s of play: the striker must reach the ball and
-  play it at least 3 m towards the opponent's goal, falling at most once (the touches are
-  reported);
+  play it at least 3 m towards the opponent's goal (or score, which ends the drill), falling at
+  most once (the touches are reported);
 - tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in;
 - engine: the shipped walk.conf's walk, alone and in real time: a sprint, sideways both ways,
   turning on the spot, and walking up to a ball, lining up and kicking; each without a fall and
@@ -131,10 +131,19 @@ def drill(options):
     built, frames = play(options, "drill", ["--players", str(STRIKER), "--start", "playon",
                                             "--ball=%g,%g" % DRILL_BALL, "--duration", str(DRILL_TIME)])
     track = striker_track(frames)
-    require(track and track[-1][0] >= DRILL_TIME - 0.5, "the drill did not run its %.0f s" % DRILL_TIME)
+    # A goal ends play on before the time is up: the best outcome of the drill.
+    goal = next((f for f in frames if f["score"][0] > 0), None)
+    require(track and (goal or track[-1][0] >= DRILL_TIME - 0.5), "the drill did not run its %.0f s" % DRILL_TIME)
     balls = [b for _, _, b in track if b]
     require(balls, "no ground truth of the ball in play")
     striker = built["players"][0]
+    if goal:
+        print("drill: the striker scored after %.1f s; striker: falls %d, get-ups %d, touches %d, walked %.1f m"
+              % (goal["t"] - track[0][0], striker["falls"], striker["getups"], striker["touches"],
+                 striker["distance"]))
+        require(striker["falls"] <= DRILL_FALLS, "the striker fell %d times, more than %d"
+                % (striker["falls"], DRILL_FALLS))
+        return
     # Measured from where the ball was put: play is on for a moment before it is moved there.
     progress = balls[-1][0] - DRILL_BALL[0]
     print("drill: in %.0f s the ball moved %+.2f m towards the opponent's goal (%.2f m in all); striker: "
