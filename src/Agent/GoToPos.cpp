@@ -9,7 +9,7 @@
 namespace {
 // With the walk engine: a target this far off the heading is turned to on the spot, one this far
 // off gets the top turning speed, and the speed eases off within this distance of the target.
-constexpr double kEngineTurnOnlyAngle = 60;
+constexpr double kEngineTurnOnlyAngle = 45;
 constexpr double kEngineFullTurnAngle = 30;
 constexpr double kEngineSlowDownDistance = 0.8;
 }  // namespace
@@ -33,8 +33,8 @@ bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
     if (walkEngine != nullptr) {
         // The engine walks and turns at once, easing off as the target comes near; it keeps
         // its own limits on how fast the velocity changes.
-        const double offCourse = std::fabs(ang);
-        const double ahead = offCourse >= kEngineTurnOnlyAngle ? 0 : std::cos(ang * M_PI / 180);
+        // Forwards less the more the target lies aside: walking fast while turning hard falls.
+        const double ahead = std::max(0.0, 1 - std::fabs(ang) / kEngineTurnOnlyAngle);
         const double nearness = std::min(1.0, (distance - error) / kEngineSlowDownDistance + 0.2);
         walkSpeed = std::max(0.0, ahead * nearness);
         walkDiv = std::max(-1.0, std::min(1.0, -ang / kEngineFullTurnAngle)) * kFullRotate;

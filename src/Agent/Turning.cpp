@@ -1,11 +1,18 @@
+#include <algorithm>
+#include <cmath>
+
 #include "Agent/Agent.h"
 #include "Motion/WalkEngine.h"
+#include "WorldModel/WorldModel.h"
 
 namespace {
 // Circling the ball with the walk engine: sideways at this speed while turning the other way,
 // so that a ball this far ahead stays in front.
 constexpr double kCircleSideSpeed = 0.15;
-constexpr double kCircleRadius = 0.3;
+constexpr double kCircleRadius = 0.35;
+constexpr double kCircleBearingGain = 2;    // degrees/s of turn per degree of bearing
+constexpr double kCircleDistanceGain = 1;   // m/s forwards per metre too far
+constexpr double kCircleMostForward = 0.1;  // m/s
 constexpr double kDegrees = 57.29577951308232;
 }  // namespace
 
@@ -13,11 +20,21 @@ bool Agent::turn(bool side) { return walk(0, 0, side ? 8 : -8, 5); }
 
 bool Agent::turnball(bool side) {
     if (walkEngine != nullptr) {
-        // Two steps make one pass, as the pattern below.
+        // Sideways round the ball, turning the other way as a circle of kCircleRadius needs,
+        // and steering so that the ball stays in front at that distance: the ball's bearing
+        // turns the body, its distance moves it forwards or back.
+        const Vector<float, 3> ball = wm->getBallInBody();
+        const double ahead = ball.get(0), beside = ball.get(1);
         const double left = side ? kCircleSideSpeed : -kCircleSideSpeed;
-        const bool stepEnded = engineWalk(0, left, -left / kCircleRadius * kDegrees);
-        if (stepEnded && !walkEngine->leftSupport()) return true;
-        return false;
+        const double bearing = std::atan2(beside, std::max(0.05, ahead)) * kDegrees;
+        const double turn = -left / kCircleRadius * kDegrees + kCircleBearingGain * bearing;
+        const double distance = std::hypot(ahead, beside);
+        const double forward = std::max(
+            -kCircleMostForward,
+            std::min(kCircleMostForward, kCircleDistanceGain * (distance - kCircleRadius)));
+        // Two steps make one pass, as the pattern below.
+        const bool stepEnded = engineWalk(forward, left, turn);
+        return stepEnded && !walkEngine->leftSupport();
     }
     const double v = side ? -0.02 : 0.02;
     VecPosition& firstFoot = side ? ankleLeft : ankleRight;
