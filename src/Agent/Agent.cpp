@@ -1,4 +1,5 @@
 #include "Agent/Agent.h"
+
 #include "Motion/WalkEngine.h"
 
 Agent::Agent(WorldModel* WorldM, Connection* connect)

@@ -42,12 +42,16 @@ class Agent : public BasicAgent {
     // then not used.
     bool walk(double ForwardGain, double SideGain, double rotate, double zarib);
     // Short, slow steps for closing in on the ball: with a walk engine, gain 1 is
-    // kFineForwardSpeed forwards and kFineSideSpeed sideways, and a gain that is not 0 asks for
+    // kFineForwardSpeed forwards and kFineSideSpeed sideways (rotate kFullRotate is
+    // kFineTurnSpeed), and a gain that is not 0 asks for
     // at least the least speeds below; without one, as walk.
     bool walkFine(double ForwardGain, double SideGain, double rotate, double zarib);
     static constexpr double kFullRotate = 10;
     static constexpr double kFineForwardSpeed = 0.5;
     static constexpr double kFineSideSpeed = 0.25;
+    // Turning while closing in: degrees per second at rotate kFullRotate. Faster turns while
+    // stepping round the ball tipped the robot over.
+    static constexpr double kFineTurnSpeed = 40;
     // With the engine a fine step is at least this fast, or none below kFineDeadGain.
     static constexpr double kFineLeastForwardSpeed = 0.06;
     static constexpr double kFineLeastSideSpeed = 0.05;

@@ -47,7 +47,9 @@ bool Agent::turntonormalaball(float error) {
         return true;
     }
     if (turntonormstate == 0) {
-        turntonormstate = wm->get_Theta() < 0 ? 1 : 2;
+        // Round the short way to face the goal: by the goal's direction, which near the goal
+        // differs much from the field's long axis.
+        turntonormstate = wm->get_theta_vec(goalCentre) < 0 ? 1 : 2;
         return false;
     }
     // Around the ball the mapping is the opposite of turntonormal's.

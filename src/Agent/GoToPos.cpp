@@ -11,6 +11,9 @@ namespace {
 // off gets the top turning speed, and the speed eases off within this distance of the target.
 constexpr double kEngineTurnOnlyAngle = 45;
 constexpr double kEngineFullTurnAngle = 30;
+// The navigation turns at most at this share of the engine's top turning speed: a full-speed turn
+// begun right after circling the ball or a stop tipped the robot over.
+constexpr double kEngineMostTurn = 0.6;
 constexpr double kEngineSlowDownDistance = 0.8;
 }  // namespace
 
@@ -37,7 +40,9 @@ bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
         const double ahead = std::max(0.0, 1 - std::fabs(ang) / kEngineTurnOnlyAngle);
         const double nearness = std::min(1.0, (distance - error) / kEngineSlowDownDistance + 0.2);
         walkSpeed = std::max(0.0, ahead * nearness);
-        walkDiv = std::max(-1.0, std::min(1.0, -ang / kEngineFullTurnAngle)) * kFullRotate;
+        walkDiv =
+            std::max(-kEngineMostTurn, std::min(kEngineMostTurn, -ang / kEngineFullTurnAngle)) *
+            kFullRotate;
         walk(walkSpeed, 0, walkDiv, 5);
         return false;
     }

@@ -149,7 +149,6 @@ bool Agent::walk(double ForwardGain, double SideGain, double rotate, double zari
 
 bool Agent::walkFine(double ForwardGain, double SideGain, double rotate, double zarib) {
     if (walkEngine == nullptr) return walk(ForwardGain, SideGain, rotate, zarib);
-    const WalkParameters& p = walkEngine->parameters();
     // The engine's steps of a few millimetres are lost to the feet's slipping: any step is at
     // least a minimum.
     auto fine = [](double gain, double top, double least) {
@@ -158,5 +157,5 @@ bool Agent::walkFine(double ForwardGain, double SideGain, double rotate, double 
     };
     return engineWalk(fine(ForwardGain, kFineForwardSpeed, kFineLeastForwardSpeed),
                       -fine(SideGain, kFineSideSpeed, kFineLeastSideSpeed),
-                      rotate / kFullRotate * p.max_turn);
+                      rotate / kFullRotate * kFineTurnSpeed);
 }

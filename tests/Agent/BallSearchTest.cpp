@@ -157,7 +157,16 @@ TEST(BallSearch, TurnToNormalABallAimsAtTheGoalCentreFromWhereTheRobotStands) {
     EXPECT_TRUE(body.cycle([](Agent& a) { return a.turntonormalaball(10); }));
     EXPECT_EQ(body.agent.turntonormstate, 0);
 
-    setHeading(body.wm, 0);  // the goal centre 90 degrees to the left
+    // The way round is chosen by the goal's direction, not the field's long axis: with the goal
+    // centre 90 degrees to the left it circles anticlockwise (state 1, as a heading to the right
+    // of the long axis does far from the goal), to the right clockwise (state 2).
+    setHeading(body.wm, 0);
+    EXPECT_FALSE(body.cycle([](Agent& a) { return a.turntonormalaball(10); }));
+    EXPECT_EQ(body.agent.turntonormstate, 1);
+
+    body.agent.turntonormstate = 0;
+    body.wm.AgentPos.setElements(10.5f, 3, 0);
+    setHeading(body.wm, 0);
     EXPECT_FALSE(body.cycle([](Agent& a) { return a.turntonormalaball(10); }));
     EXPECT_EQ(body.agent.turntonormstate, 2);
 }

@@ -67,7 +67,8 @@ TEST(EngineWalking, GainsBecomeTheEnginesVelocity) {
          p.max_turn},
         {"fine steps forwards", true, 1, 0, 0, Agent::kFineForwardSpeed, 0, 0},
         {"fine steps to the right, turning left", true, 0, 1, full / 2, 0, -Agent::kFineSideSpeed,
-         p.max_turn / 2},
+         Agent::kFineTurnSpeed / 2},
+        {"fine steps turning right at the top", true, 0, 0, -full, 0, 0, -Agent::kFineTurnSpeed},
         {"fine steps backwards and to the left", true, -0.5, -1, 0, -0.5 * Agent::kFineForwardSpeed,
          Agent::kFineSideSpeed, 0},
     };
