@@ -4,13 +4,14 @@
 #include <string>
 
 // The walk engine's settings, read once at start from walk.conf. Lengths in metres, angles in
-// degrees, times in seconds. The names in the file are the member names.
+// degrees, times in seconds. The names in the file are the member names; the file must give
+// every one, and the values here are those of the shipped config/walk.conf.
 struct WalkParameters {
     // Timing and shape of a step.
-    double step_duration = 0.22;  // one step, lift-off to touch-down of the swinging foot
-    double step_height = 0.02;    // highest lift of the swinging foot
+    double step_duration = 0.18;  // one step, lift-off to touch-down of the swinging foot
+    double step_height = 0.03;    // highest lift of the swinging foot
     double swing_smoothing = 1;   // 1: the swinging foot starts and lands at rest; 0: evenly
-    double hip_height = 0.185;    // hip joints above the ankles while walking
+    double hip_height = 0.175;    // hip joints above the ankles while walking
     double foot_spread = 0.0;     // each ankle this much farther out than its hip joint
     double torso_lean = 8;        // forward pitch of the torso against the legs
     double com_offset = 0.01;     // the feet stand this far behind the hips (centre of mass)
@@ -19,12 +20,12 @@ struct WalkParameters {
     double sway_gain = 1.0;  // scales the sideways sway the pendulum asks for
 
     // Top speeds (gain 1 of the callers) and how fast the wanted velocity may change.
-    double max_forward = 0.7;        // m/s
+    double max_forward = 0.8;        // m/s
     double max_backward = 0.3;       // m/s
-    double max_sideways = 0.3;       // m/s
-    double max_turn = 90;            // degrees per second
+    double max_sideways = 0.35;      // m/s
+    double max_turn = 165;           // degrees per second
     double acceleration = 1.5;       // m/s^2, forwards and sideways, speeding up
-    double deceleration = 3.0;       // m/s^2, slowing down
+    double deceleration = 6.0;       // m/s^2, slowing down
     double turn_acceleration = 400;  // degrees per second^2
     // A step's shares of the largest step forwards, sideways and turning add up to at most 1,
     // with this much more for turning while walking forwards (share times share).
@@ -32,7 +33,7 @@ struct WalkParameters {
 
     // Balance feedback from the torso's gyroscope (degrees of joint per degree/second of rate)
     // and from its tilt (metres of step placement per degree of tilt).
-    double ankle_pitch_gain = 0.02;
+    double ankle_pitch_gain = 0;
     double ankle_roll_gain = 0.02;
     double hip_roll_gain = 0.0;
     double step_pitch_gain = 0.002;
@@ -45,7 +46,7 @@ struct WalkParameters {
     double joint_gain = 90;
     // The joints aim this many cycles ahead along their targets' motion, making up for the
     // cycle the server takes to report an angle.
-    double joint_lead = 1;
+    double joint_lead = 0;
 };
 
 // Reads `path`. Every setting must appear exactly once as "name value" on a line of its own;

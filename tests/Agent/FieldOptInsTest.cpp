@@ -115,7 +115,10 @@ TEST(BeliefLog, WalkColumnsShowTheEnginesWantedVelocityWhileItWalks) {
     // No engine configured: a mark in each column.
     EXPECT_EQ((std::vector<std::string>{"-", "-", "-"}), walkColumns(player));
 
-    WalkParameters parameters;  // top speeds 0.7 forwards, 0.3 sideways, 90 degrees/s
+    WalkParameters parameters;
+    parameters.max_forward = 0.7;
+    parameters.max_sideways = 0.3;
+    parameters.max_turn = 90;
     WalkEngine engine(parameters);
     player.walkEngine = &engine;
     const LegAngles standing[2];

@@ -93,6 +93,10 @@ TEST(WalkParameters, ShippedFileIsReadAndSound) {
     WalkParameters loaded;
     EXPECT_EQ(loadWalkFile(kShipped, loaded, error), WalkFile::Read);
     EXPECT_TRUE(same(loaded, p));
+    // The built-in values are the shipped file's.
+    const std::vector<double> builtIn = members(WalkParameters());
+    for (std::size_t i = 0; i < kMembers; ++i)
+        EXPECT_EQ(builtIn[i], values[i]) << "member " << i << " differs from the shipped file";
 }
 
 TEST(WalkParameters, LayoutOrderAndCommentsDoNotMatter) {
