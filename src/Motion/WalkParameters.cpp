@@ -92,6 +92,11 @@ std::string checkWalkParameters(const WalkParameters& p) {
 }
 
 bool readWalkParameters(const std::string& path, WalkParameters& parameters, std::string& error) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        error = path + ": is not a file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot be read";

@@ -291,8 +291,7 @@ TEST(WalkParameters, AFolderInPlaceOfTheFileIsAFault) {
     WalkParameters p = before;
     std::string error;
     EXPECT_EQ(loadWalkFile(path, p, error), WalkFile::Faulty);
-    EXPECT_EQ(error.rfind(path, 0), 0u) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(error, path + ": is not a file");
     EXPECT_TRUE(same(p, before));
 }
 
