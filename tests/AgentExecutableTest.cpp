@@ -118,28 +118,46 @@ struct FaultyWalkFile {
 
 void PrintTo(const FaultyWalkFile& f, std::ostream* os) { *os << f.line; }
 
+// A player started in a folder whose walk.conf is the shipped one with `setting`'s line replaced
+// by `line` (removed when empty); `lineNumber` is that line's number.
+struct WalkFileRun {
+    bool exitedWithFailure = false;
+    bool connected = false;
+    std::string out, err;
+    int lineNumber = 0;
+};
+
+WalkFileRun startWithWalkFile(const char* setting, const char* line) {
+    WalkFileRun run;
+    TempFolder folder;
+    EXPECT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
+    folder.write("walk.conf", walkFileWith(kShippedWalkFile, setting, line, run.lineNumber));
+    EXPECT_GT(run.lineNumber, 0) << "the shipped walk.conf sets no " << setting;
+    folder.enter();
+    loopback::Listener server;
+    EXPECT_TRUE(server.valid());
+    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});
+    EXPECT_TRUE(agent.wait(kWaitMs));
+    run.exitedWithFailure = agent.exitedWithFailure();
+    run.out = agent.out();
+    run.err = agent.err();
+    run.connected = server.pending(0);
+    return run;
+}
+
 class FaultyWalkFileTest : public ::testing::TestWithParam<FaultyWalkFile> {};
 
 TEST_P(FaultyWalkFileTest, IsRefusedBeforeConnecting) {
     const FaultyWalkFile c = GetParam();
-    TempFolder folder;
-    ASSERT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
-    int line = 0;
-    folder.write("walk.conf", walkFileWith(kShippedWalkFile, c.setting, c.line, line));
-    ASSERT_GT(line, 0) << "the shipped walk.conf sets no " << c.setting;
-    folder.enter();
-    loopback::Listener server;
-    ASSERT_TRUE(server.valid());
-    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});
-    ASSERT_TRUE(agent.wait(kWaitMs));
-    EXPECT_TRUE(agent.exitedWithFailure());
-    EXPECT_EQ(agent.out(), "");
+    const WalkFileRun run = startWithWalkFile(c.setting, c.line);
+    EXPECT_TRUE(run.exitedWithFailure);
+    EXPECT_EQ(run.out, "");
     // One line: the file, the line and the setting.
-    const std::string where = "walk.conf:" + std::to_string(line) + ":";
-    EXPECT_EQ(agent.err().rfind(where, 0), 0u) << agent.err();
-    EXPECT_NE(agent.err().find(c.named), std::string::npos) << agent.err();
-    EXPECT_EQ(std::count(agent.err().begin(), agent.err().end(), '\n'), 1) << agent.err();
-    EXPECT_FALSE(server.pending(0)) << "the agent connected despite the faulty walk.conf";
+    const std::string where = "walk.conf:" + std::to_string(run.lineNumber) + ":";
+    EXPECT_EQ(run.err.rfind(where, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(run.connected) << "the agent connected despite the faulty walk.conf";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,20 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultyWalkFile{"max_sideways", "max_sideways nan", "max_sideways"}));
 
 TEST(AgentExecutableTest, MissingSettingInWalkFileIsRefusedBeforeConnecting) {
-    TempFolder folder;
-    ASSERT_TRUE(folder.copyConfig("formation.conf") && folder.copyConfig("pso.in"));
-    int line = 0;
-    folder.write("walk.conf", walkFileWith(kShippedWalkFile, "step_height", "", line));
-    folder.enter();
-    loopback::Listener server;
-    ASSERT_TRUE(server.valid());
-    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});
-    ASSERT_TRUE(agent.wait(kWaitMs));
-    EXPECT_TRUE(agent.exitedWithFailure());
-    EXPECT_EQ(agent.err().rfind("walk.conf", 0), 0u) << agent.err();
-    EXPECT_NE(agent.err().find("step_height"), std::string::npos) << agent.err();
-    EXPECT_EQ(std::count(agent.err().begin(), agent.err().end(), '\n'), 1) << agent.err();
-    EXPECT_FALSE(server.pending(0));
+    const WalkFileRun run = startWithWalkFile("step_height", "");
+    EXPECT_TRUE(run.exitedWithFailure);
+    EXPECT_EQ(run.err.rfind("walk.conf", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("step_height"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(run.connected);
 }
 
 // The answers of a player started in a folder with or without walk.conf to the recorded
