@@ -619,22 +619,35 @@ def _search_walk(args, courses, say):
 
     say("study %s in %s: %d trials so far; searching %s"
         % (args.study, hide_password(storage), len(study.trials), ", ".join(space.names)))
-    previous = signal.signal(signal.SIGTERM, _on_sigterm)
-    try:
+
+    def search():
         if args.trials:
             run_study(study, field, args.workers, args.trials, args.out,
                       timeout=args.minutes * 60 if args.minutes else None, say=say, repeats=args.repeats,
                       space=space)
-        if args.verify:
-            verifier = WalkField(path, walk_trial, os.path.join(args.out, "verify"), sync=False, courses=courses,
-                                 template=template)
-            try:
-                winner = run_verification(study, space, verifier, args.verify, args.verify_runs, args.out, say)
-            finally:
-                verifier.close()
-            if winner is None:
-                return 1
-            say("best verified walk: %s" % os.path.join(args.out, "walk.conf"))
+        if not args.verify:
+            say("best walk of the search (not verified): %s" % os.path.join(args.out, space.best_file))
+            return 0
+        verifier = WalkField(path, walk_trial, os.path.join(args.out, "verify"), sync=False, courses=courses,
+                             template=template)
+        try:
+            winner = run_verification(study, space, verifier, args.verify, args.verify_runs, args.out, say)
+        finally:
+            verifier.close()
+        if winner is None:
+            return 1
+        say("best verified walk: %s" % os.path.join(args.out, "walk.conf"))
+        return 0
+
+    return _stoppable(say, search)
+
+
+def _stoppable(say, work):
+    """The exit status of work(), which SIGTERM stops as Ctrl-C does; a stopped search resumes with
+    the same command."""
+    previous = signal.signal(signal.SIGTERM, _on_sigterm)
+    try:
+        return work()
     except KeyboardInterrupt:
         say("stopped; run the same command again to resume")
         return 130
@@ -643,9 +656,6 @@ def _search_walk(args, courses, say):
         return 1
     finally:
         signal.signal(signal.SIGTERM, previous)
-    if not args.verify:
-        say("best walk of the search (not verified): %s" % os.path.join(args.out, space.best_file))
-    return 0
 
 
 def main(argv=None):
@@ -703,17 +713,11 @@ def main(argv=None):
                          sync=args.sync)
 
     say("study %s in %s: %d trials so far" % (args.study, hide_password(storage), len(study.trials)))
-    previous = signal.signal(signal.SIGTERM, _on_sigterm)
-    try:
+
+    def search():
         run_study(study, field, args.workers, args.trials, args.out,
                   timeout=args.minutes * 60 if args.minutes else None, say=say, repeats=args.repeats)
-    except KeyboardInterrupt:
-        say("stopped; run the same command again to resume")
-        return 130
-    except GivingUp as error:
-        say("tools/tune_gait: %s" % error)
-        return 1
-    finally:
-        signal.signal(signal.SIGTERM, previous)
-    say("best gait: %s" % os.path.join(args.out, "pso.in"))
-    return 0
+        say("best gait: %s" % os.path.join(args.out, "pso.in"))
+        return 0
+
+    return _stoppable(say, search)
