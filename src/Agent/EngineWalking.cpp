@@ -2,13 +2,13 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Geometry/Converter.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
 constexpr double kCycleSeconds = 0.02;  // the world model's gyroscope angles are per cycle
-constexpr double kDegrees = 180 / M_PI;
 
 // The arms' other joints hold the standing posture's angles: index 0 right, 1 left.
 const double kArmJoints[2][3] = {{-5, 90, 25}, {5, -90, -25}};
@@ -29,11 +29,11 @@ bool Agent::engineWalk(double forward, double left, double turn) {
         // The sensor's x axis points right and its y axis forwards.
         sensors.pitchRate = -wm->GyroAngle.get(0) / kCycleSeconds;
         sensors.rollRate = -wm->GyroAngle.get(1) / kCycleSeconds;
+        sensors.pitchTilt = forwardLean();
+        // Leaning left, the accelerometer reads gravity's opposite towards the torso's right.
         const double right = wm->acctorso.get(0);
-        const double forwardReading = wm->acctorso.get(1);
-        const double up = wm->acctorso.get(2);
-        sensors.pitchTilt = std::atan2(-forwardReading, std::hypot(right, up)) * kDegrees;
-        sensors.rollTilt = std::atan2(right, std::hypot(forwardReading, up)) * kDegrees;
+        sensors.rollTilt =
+            Converter::atan2Deg(right, std::hypot(wm->acctorso.get(1), wm->acctorso.get(2)));
         walkEngine->tick(sensors);
     }
     driveEngineJoints();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Geometry/Converter.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
@@ -13,7 +14,7 @@ constexpr double kCircleRadius = 0.35;
 constexpr double kCircleBearingGain = 2;    // degrees/s of turn per degree of bearing
 constexpr double kCircleDistanceGain = 1;   // m/s forwards per metre too far
 constexpr double kCircleMostForward = 0.1;  // m/s
-constexpr double kDegrees = 57.29577951308232;
+constexpr double kDegreesPerRadian = 180 / M_PI;
 }  // namespace
 
 bool Agent::turn(bool side) { return walk(0, 0, side ? 8 : -8, 5); }
@@ -26,8 +27,9 @@ bool Agent::turnball(bool side) {
         const Vector<float, 3> ball = wm->getBallInBody();
         const double ahead = ball.get(0), beside = ball.get(1);
         const double left = side ? kCircleSideSpeed : -kCircleSideSpeed;
-        const double bearing = std::atan2(beside, std::max(0.05, ahead)) * kDegrees;
-        const double turn = -left / kCircleRadius * kDegrees + kCircleBearingGain * bearing;
+        const double bearing = Converter::atan2Deg(beside, std::max(0.05, ahead));
+        const double turn =
+            -left / kCircleRadius * kDegreesPerRadian + kCircleBearingGain * bearing;
         const double distance = std::hypot(ahead, beside);
         const double forward = std::max(
             -kCircleMostForward,
