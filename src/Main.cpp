@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Agent/Player.h"
+#include "Behaviour/TeamPlay.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
 #include "Motion/WalkEngine.h"
@@ -33,6 +34,14 @@ int main(int argc, char** argv) {
         std::cerr << walkProblem << std::endl;
         return EXIT_FAILURE;
     }
+    // The team play's settings, read the same way: without team.conf each player keeps its area.
+    TeamSettings teamSettings;
+    std::string teamProblem;
+    const TeamFile teamFile = loadTeamFile("team.conf", teamSettings, teamProblem);
+    if (teamFile == TeamFile::Faulty) {
+        std::cerr << teamProblem << std::endl;
+        return EXIT_FAILURE;
+    }
     std::unique_ptr<WalkEngine> walkEngine;
     if (walkFile == WalkFile::Read) walkEngine.reset(new WalkEngine(walkParameters));
     // A write to a connection the server has closed must fail, not kill the process, so that the
@@ -56,6 +65,10 @@ int main(int argc, char** argv) {
     // Opt-ins from the environment, so that the command line stays as the usage describes.
     player.syncMode = BasicAgent::syncFromEnvironment();
     player.walkEngine = walkEngine.get();
+    WorldM->teamName = strTeamName;
+    std::unique_ptr<TeamPlay> teamPlay;
+    if (teamFile == TeamFile::Read) teamPlay.reset(new TeamPlay(teamSettings));
+    player.teamPlay = teamPlay.get();
     std::unique_ptr<BeliefLog> beliefLog(BeliefLog::fromEnvironment());
     player.beliefLog = beliefLog.get();
     if (!player.sendRSG()) {

@@ -145,11 +145,12 @@ TEST(TeamFolderTest, InstallLaysOutASelfContainedFolder) {
     }
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"Moravelkin", "README", "formation.conf",
-                                                 "kill.sh", "pso.in", "start.sh", "walk.conf"}));
+                                                 "kill.sh", "pso.in", "start.sh", "team.conf",
+                                                 "walk.conf"}));
     for (const char* program : {"Moravelkin", "start.sh", "kill.sh"}) {
         EXPECT_TRUE(isExecutable(team.path + "/" + program)) << program;
     }
-    for (const char* config : {"formation.conf", "pso.in", "walk.conf"}) {
+    for (const char* config : {"formation.conf", "pso.in", "walk.conf", "team.conf"}) {
         EXPECT_EQ(readFile(team.path + "/" + config),
                   readFile(std::string(CONFIG_DIR) + "/" + config))
             << config;

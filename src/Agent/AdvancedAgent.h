@@ -2,6 +2,7 @@
 #define AGENT_ADVANCEDAGENT_H
 
 #include "Agent/Agent.h"
+#include "Behaviour/Detour.h"
 #include "Geometry/Vector.h"
 
 // Navigation on top of the motor skills: walking to a point of the field.
@@ -15,6 +16,13 @@ class AdvancedAgent : public Agent {
     // (over all three components) is below `error`. Writes the current walking speed to
     // standard output on every call.
     bool Go_To_Pos(Vector<float, 3> target, double error);
+
+    // Robots to walk around on the way (none unless the team play sets them each cycle): the
+    // walk heads for a point beside the nearest one in the way, passing it `obstacleClearance`
+    // from its centre.
+    const Obstacle* obstacles = nullptr;
+    int obstacleCount = 0;
+    float obstacleClearance = 0;
 
     // Own copies (not handles on the world model's storage), refreshed by the behaviours.
     Vector<float, 3> Ball;   // the ball position as last read

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Agent/Player.h"
+#include "Behaviour/TeamPlay.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
@@ -39,6 +40,7 @@ int BeliefLog::formatLine(char* buffer, std::size_t size, Player& player) {
     const char* modeName = mode >= 0 && mode < 18 ? PlayModeNames[mode] : "unknown";
     const bool fallen = wm->Fright || wm->Fleft || wm->Fback || wm->Ffront;
     const Vector<float, 3> inBody = wm->getBallInBody();
+    const char* role = roleName(player.teamPlay != nullptr ? player.teamPlay->role() : Role::None);
     const int head = std::snprintf(
         buffer, size,
         "%.2f %s %.3f %.3f %.1f %.3f %.3f %.2f %d %d %d %d %d %d %d %d %d %d %.3f %.3f ", wm->Time,
@@ -50,13 +52,13 @@ int BeliefLog::formatLine(char* buffer, std::size_t size, Player& player) {
     const std::size_t used = static_cast<std::size_t>(head) < size ? head : size;
     int tail;
     if (player.walkEngine == nullptr) {
-        tail = std::snprintf(buffer + used, size - used, "%s %s %s\n", kNoEngine, kNoEngine,
-                             kNoEngine);
+        tail = std::snprintf(buffer + used, size - used, "%s %s %s %s\n", kNoEngine, kNoEngine,
+                             kNoEngine, role);
     } else {
         WalkVelocity wanted;  // zeros unless the engine walks
         if (player.walkEngine->walking()) wanted = player.walkEngine->wanted();
-        tail = std::snprintf(buffer + used, size - used, "%.3f %.3f %.1f\n", wanted.forward,
-                             wanted.left, wanted.turn);
+        tail = std::snprintf(buffer + used, size - used, "%.3f %.3f %.1f %s\n", wanted.forward,
+                             wanted.left, wanted.turn, role);
     }
     return tail < 0 ? tail : head + tail;
 }

@@ -16,11 +16,12 @@ class BeliefLog {
     static constexpr const char* kHeader =
         "time playmode x y heading ball_x ball_y ball_seen fallen standing_up dste goalie_state "
         "shoot_state walk_state line_up_state stand_up_back_state stand_up_front_state flip_state "
-        "ball_ahead ball_left walk_forward walk_left walk_turn";
+        "ball_ahead ball_left walk_forward walk_left walk_turn role";
     // The last three columns: the walk engine's wanted velocity (m/s forwards, m/s to the left,
     // degrees per second to the left) while it walks, zeros while it stands or idles, and this
     // mark in each when the player has no walk engine.
     static constexpr const char* kNoEngine = "-";
+    // The last column: the player's role in the team play ("none" without it).
 
     // Opens the file named by the environment variable, if it is set and not empty; says on
     // standard error when it cannot be opened, and logs nothing then.

@@ -81,6 +81,12 @@ const std::string& Body::getCommand() {
     appendJoints(out, "rle", leg[0], 6);
     appendJoints(out, "lle", leg[1], 6);
     appendJoints(out, "he", head, 2);
+    if (sayText[0] != '\0') {
+        out += "(say ";
+        out += sayText;
+        out += ')';
+        sayText[0] = '\0';
+    }
     if (syncMode) out += "(syn)";
     return out;
 }

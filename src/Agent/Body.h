@@ -36,7 +36,10 @@ class Body {
     int number;             // the player's uniform number
     bool beam;              // a beam request is pending
     bool syncMode = false;  // synchronous mode: every effector message ends with "(syn)"
-    VecPosition Beam_Pos;   // where to beam: x, y and the rotation in degrees
+    // Said to the teammates with the next effector message, then cleared; empty: nothing said.
+    // The server passes on at most 20 characters.
+    char sayText[24] = {};
+    VecPosition Beam_Pos;  // where to beam: x, y and the rotation in degrees
 
   private:
     std::string commandText;  // the last effector message

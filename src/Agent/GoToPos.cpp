@@ -27,11 +27,21 @@ bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
 
     agent = wm->getAgent_Pos();
     double distance = agent.getDistanceTo(target);
-    double ang = wm->get_theta_vec(target);
     if (error > distance) {
         go_state = 1;
         return true;
     }
+    // Around robots in the way: steer for a point beside the nearest one.
+    Vector<float, 3> heading;
+    heading = target;
+    if (obstacles != nullptr && obstacleCount > 0) {
+        float nextX, nextY;
+        detourPoint(agent.get(0), agent.get(1), target.get(0), target.get(1), obstacles,
+                    obstacleCount, obstacleClearance, nextX, nextY);
+        heading.set(0, nextX);
+        heading.set(1, nextY);
+    }
+    double ang = wm->get_theta_vec(heading);
 
     if (walkEngine != nullptr) {
         // The engine walks and turns at once, easing off as the target comes near; it keeps

@@ -11,6 +11,8 @@ extern bool isFall;
 extern bool lastPM;
 
 // The complete agent: runs the receive-update-decide-send cycle, one pass per server message.
+class TeamPlay;
+
 class Player : public AdvancedAgent {
   public:
     Player(WorldModel* WorldM, Connection* connect);
@@ -49,6 +51,7 @@ class Player : public AdvancedAgent {
     bool dive_side = false;          // goalkeeper: dive to the left (true) or right
     Vector<float, 2> targetplace;    // goalkeeper: side-step target on its line (x, y)
     BeliefLog* beliefLog = nullptr;  // when set, each cycle appends what the player believes
+    TeamPlay* teamPlay = nullptr;    // when set, the player plays its role in the team; not owned
 };
 
 #endif

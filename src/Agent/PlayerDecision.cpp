@@ -1,5 +1,6 @@
 #include "Agent/Player.h"
 #include "Agent/TuningFile.h"
+#include "Behaviour/TeamPlay.h"
 #include "WorldModel/WorldModel.h"
 
 bool isFall = false;
@@ -15,6 +16,11 @@ void Player::newDecision() {
     setLimit();
 
     // Before a kick-off and after a goal: beam once per placement phase, then stand.
+    // Teammates are heard and told in every play mode, also while this player is down.
+    // (IsFall counts its calls, so the fall flags it keeps are read instead.)
+    if (teamPlay != nullptr)
+        teamPlay->listenAndSpeak(*this,
+                                 isFall || wm->Fright || wm->Fleft || wm->Fback || wm->Ffront);
     if (wm->isBeforeKickOff()) {
         if (lastPM) {
             beamplace();
@@ -32,7 +38,9 @@ void Player::newDecision() {
         isFall = !Standup();
     } else {
         seeBall(!followBall);
-        if (number == 1) {
+        if (teamPlay != nullptr) {
+            teamPlay->play(*this);
+        } else if (number == 1) {
             Goalie();
         } else if (wm->isPlayOn()) {
             newDecision2();

@@ -1,22 +1,13 @@
 #include "Motion/WalkParameters.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "Motion/LegGeometry.h"
+#include "Utilities/SettingsFile.h"
 
 namespace {
 
-struct Setting {
-    const char* name;
-    double WalkParameters::*member;
-    double min;
-    double max;
-};
+using Setting = SettingRange<WalkParameters>;
 
 // Ranges that keep the engine's arithmetic sound and the robot's joints within their limits.
 const Setting kSettings[] = {
@@ -54,11 +45,7 @@ const Setting* findSetting(const std::string& name) {
     return nullptr;
 }
 
-std::string number(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
+using settings_file::number;
 
 }  // namespace
 
@@ -92,71 +79,14 @@ std::string checkWalkParameters(const WalkParameters& p) {
 }
 
 bool readWalkParameters(const std::string& path, WalkParameters& parameters, std::string& error) {
-    struct stat status;
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        error = path + ": is not a file";
-        return false;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
     WalkParameters read = parameters;
-    int seenOnLine[kSettingCount] = {};
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        const std::string::size_type hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string name, valueText, extra;
-        if (!(words >> name)) continue;
-        const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
-        const Setting* setting = findSetting(name);
-        if (setting == nullptr) {
-            error = where + "unknown setting '" + name + "'";
-            return false;
-        }
-        const int index = static_cast<int>(setting - kSettings);
-        if (seenOnLine[index] != 0) {
-            error = where + name + ": already set on line " + std::to_string(seenOnLine[index]);
-            return false;
-        }
-        if (!(words >> valueText)) {
-            error = where + name + ": the value is missing";
-            return false;
-        }
-        char* end = nullptr;
-        const double value = std::strtod(valueText.c_str(), &end);
-        if (end == valueText.c_str() || *end != '\0' || !std::isfinite(value)) {
-            error = where + name + ": '" + valueText + "' is not a number";
-            return false;
-        }
-        if (words >> extra) {
-            error = where + name + ": unexpected '" + extra + "' after the value";
-            return false;
-        }
-        if (!(value >= setting->min && value <= setting->max)) {
-            error = where + name + ": " + valueText + " is outside " + number(setting->min) +
-                    " to " + number(setting->max);
-            return false;
-        }
-        read.*setting->member = value;
-        seenOnLine[index] = lineNumber;
-    }
-    for (int k = 0; k < kSettingCount; ++k) {
-        if (seenOnLine[k] == 0) {
-            error = path + ": setting '" + kSettings[k].name + "' is missing";
-            return false;
-        }
-    }
+    int lines[kSettingCount];
+    if (!readSettingsFile(path, kSettings, read, error, lines)) return false;
     const std::string problem = checkWalkParameters(read);
     if (!problem.empty()) {
         const std::string name = problem.substr(0, problem.find(':'));
         const Setting* setting = findSetting(name);
-        const int line = setting ? seenOnLine[setting - kSettings] : 0;
+        const int line = setting ? lines[setting - kSettings] : 0;
         error = path + ":" + std::to_string(line) + ": " + problem;
         return false;
     }
@@ -165,7 +95,6 @@ bool readWalkParameters(const std::string& path, WalkParameters& parameters, std
 }
 
 WalkFile loadWalkFile(const std::string& path, WalkParameters& parameters, std::string& error) {
-    struct stat status;
-    if (::stat(path.c_str(), &status) != 0) return WalkFile::Absent;
+    if (!settings_file::exists(path)) return WalkFile::Absent;
     return readWalkParameters(path, parameters, error) ? WalkFile::Read : WalkFile::Faulty;
 }

@@ -9,6 +9,7 @@
 #include "Utilities/Types.h"
 #include "WorldModel/Ball.h"
 #include "WorldModel/Flag.h"
+#include "WorldModel/Robots.h"
 
 // The agent's picture of its body, the game and the field, rebuilt from every server message.
 // The body, skills and decisions read the members directly.
@@ -81,12 +82,35 @@ class WorldModel {
     Vector<float, 3> ballSighting;  // that sighting in the camera's frame, and the head's angles
     float ballSightingHead[2] = {0, 0};
 
+    // Other robots and what teammates said. `teamName` is set before the first message;
+    // `opponentName` is the first other team name the vision shows.
+    std::string teamName;
+    std::string opponentName;
+    float serverTime = 0;  // the server's clock, which runs in every play mode
+    RobotSighting teammates[kTeamSize];
+    RobotSighting opponents[kTeamSize];
+
+    // Teammates' messages of this cycle, the own one left out.
+    static constexpr int kMaxHeard = 2;
+    static constexpr std::size_t kMaxHeardText = 32;
+    struct HeardMessage {
+        char text[kMaxHeardText + 1] = {};
+        int length = 0;
+        float at = 0;  // server time it was heard
+    };
+    HeardMessage heard[kMaxHeard];
+    int heardCount = 0;
+
   private:
     void readGyro();
     void readAccelerometer();
     void readGameState();
     void readTeamSide();
     void readVision(Node* see);
+    void readServerTime();
+    void readRobots(Node* see);
+    void readRobot(Node* entry);
+    void readHearing();
     void fusePosition();
     bool turningSteadily() const;
     void levelWithGravity();

@@ -7,6 +7,8 @@ bool WorldModel::parse(const std::string&) {
     // Whatever the message holds, its interpretation must not stop the agent's cycle: an
     // exception ends this message's reading and keeps what was read so far.
     try {
+        readServerTime();
+        readHearing();
         readGyro();
         readAccelerometer();
         levelWithGravity();
@@ -77,4 +79,5 @@ void WorldModel::readVision(Node* see) {
     correctHeadingFromLandmarks();
     if (!headingLost) fusePosition();
     findBall("B", see);
+    readRobots(see);
 }

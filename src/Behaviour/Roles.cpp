@@ -1,0 +1,170 @@
+#include "Behaviour/Roles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+// Supporting places stay this far inside the touch and goal lines.
+constexpr float kFieldHalfLength = 10.5f;
+constexpr float kFieldHalfWidth = 7.0f;
+constexpr float kInsideMargin = 0.7f;
+// At the opponent's kick-off the players stay this far inside the own half.
+constexpr float kOwnHalfMargin = 0.3f;
+constexpr int kSpacingRounds = 12;
+
+double angleBetween(double a, double b) {
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return std::fabs(d);
+}
+
+bool hasBallRole(Role role) { return role == Role::Ball || role == Role::SetPiece; }
+
+bool mayPlayBall(const RoleCandidate& p) {
+    return p.known && !p.fallen && p.reported != Role::Waiting;
+}
+
+void clampToField(float& x, float& y, float maxX) {
+    x = std::clamp(x, -kFieldHalfLength + kInsideMargin, maxX);
+    y = std::clamp(y, -kFieldHalfWidth + kInsideMargin, kFieldHalfWidth - kInsideMargin);
+}
+
+bool insideField(float x, float y, float maxX) {
+    return x >= -kFieldHalfLength + kInsideMargin && x <= maxX &&
+           std::fabs(y) <= kFieldHalfWidth - kInsideMargin;
+}
+
+// Moves (x, y) out to `distance` from (cx, cy) when nearer: radially where that stays on the
+// field, otherwise to the nearest direction round the centre that does; a point on the centre
+// goes towards the own goal.
+void keepOut(float& x, float& y, float cx, float cy, float distance, float maxX) {
+    float dx = x - cx, dy = y - cy;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d >= distance) return;
+    const double start = d < 1e-3f ? 3.14159265358979 : std::atan2(dy, dx);
+    constexpr int kDirections = 24;
+    constexpr double kStep = 2 * 3.14159265358979 / kDirections;
+    for (int k = 0; k <= kDirections / 2; ++k) {
+        for (int side : {1, -1}) {
+            const double a = start + side * k * kStep;
+            const float nx = cx + static_cast<float>(std::cos(a)) * distance;
+            const float ny = cy + static_cast<float>(std::sin(a)) * distance;
+            if (insideField(nx, ny, maxX)) {
+                x = nx;
+                y = ny;
+                return;
+            }
+        }
+    }
+    x = cx + static_cast<float>(std::cos(start)) * distance;
+    y = cy + static_cast<float>(std::sin(start)) * distance;
+}
+
+}  // namespace
+
+double timeToBall(const RoleCandidate& player, float ballX, float ballY,
+                  const TeamSettings& settings) {
+    const double dx = ballX - player.x, dy = ballY - player.y;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    // Close to the ball the direction hardly matters: it circles the ball anyway.
+    const double turn =
+        distance < 0.3 ? 0 : angleBetween(std::atan2(dy, dx) * kDegrees, player.heading);
+    double time = distance / settings.walk_speed + turn / settings.turn_speed;
+    if (hasBallRole(player.reported)) time -= settings.hysteresis;
+    return time;
+}
+
+RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
+    RoleAssignment out;
+    const bool theirs =
+        in.phase == TeamPhase::OpponentSetPiece || in.phase == TeamPhase::OpponentKickOff;
+
+    if (in.ballKnown && !theirs) {
+        double best = 0;
+        for (int k = 0; k < kTeamSize; ++k) {
+            const int number = k + 1;
+            if (number == in.goalie || !mayPlayBall(in.players[k])) continue;
+            const double t = timeToBall(in.players[k], in.ballX, in.ballY, settings);
+            if (out.ballPlayer == 0 || t < best) {
+                best = t;
+                out.ballPlayer = number;
+            }
+        }
+    }
+
+    // The supporting places: home points moved forwards and with the ball.
+    const float ballX = in.ballKnown ? in.ballX : 0;
+    const float ballY = in.ballKnown ? in.ballY : 0;
+    float maxX = kFieldHalfLength - kInsideMargin;
+    if (in.phase == TeamPhase::OpponentKickOff) maxX = -kOwnHalfMargin;
+    const float keepFromBall =
+        static_cast<float>(theirs ? settings.set_piece_distance : settings.spacing);
+    int placed[kTeamSize];
+    int count = 0;
+    for (int k = 0; k < kTeamSize; ++k) {
+        const int number = k + 1;
+        if (number == in.goalie) {
+            out.role[k] = Role::Goalie;
+            continue;
+        }
+        if (number == out.ballPlayer) {
+            out.role[k] = in.phase == TeamPhase::OwnSetPiece ? Role::SetPiece : Role::Ball;
+            out.targetX[k] = in.ballX;
+            out.targetY[k] = in.ballY;
+            continue;
+        }
+        if (theirs)
+            out.role[k] = Role::KeepAway;
+        else
+            out.role[k] = in.players[k].reported == Role::Waiting ? Role::Waiting : Role::Support;
+        float x = in.homeX[k] + static_cast<float>(settings.advance + settings.shift_x * ballX);
+        float y = in.homeY[k] + static_cast<float>(settings.shift_y * ballY);
+        clampToField(x, y, maxX);
+        out.targetX[k] = x;
+        out.targetY[k] = y;
+        placed[count++] = k;
+    }
+
+    // Apart from the ball, the ball player and each other; a few rounds settle it.
+    const RoleCandidate* ballPlayer =
+        out.ballPlayer != 0 ? &in.players[out.ballPlayer - 1] : nullptr;
+    const float spacing = static_cast<float>(settings.spacing);
+    // Keeping away from the ball is the server's rule and the ball player's room: it goes last.
+    const auto keepRules = [&](float& x, float& y) {
+        clampToField(x, y, maxX);
+        if (in.ballKnown) keepOut(x, y, ballX, ballY, keepFromBall, maxX);
+        if (ballPlayer != nullptr) keepOut(x, y, ballPlayer->x, ballPlayer->y, spacing, maxX);
+        if (in.phase == TeamPhase::OpponentKickOff)
+            keepOut(x, y, 0, 0, static_cast<float>(settings.centre_circle), maxX);
+    };
+    for (int round = 0; round < kSpacingRounds; ++round) {
+        for (int a = 0; a < count; ++a) {
+            float& x = out.targetX[placed[a]];
+            float& y = out.targetY[placed[a]];
+            for (int b = a + 1; b < count; ++b) {
+                float& x2 = out.targetX[placed[b]];
+                float& y2 = out.targetY[placed[b]];
+                float dx = x2 - x, dy = y2 - y;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                if (d >= spacing) continue;
+                if (d < 1e-3f) {
+                    dx = 0;
+                    dy = 1;
+                } else {
+                    dx /= d;
+                    dy /= d;
+                }
+                const float push = (spacing - d) / 2;
+                x -= dx * push;
+                y -= dy * push;
+                x2 += dx * push;
+                y2 += dy * push;
+            }
+        }
+        for (int a = 0; a < count; ++a) keepRules(out.targetX[placed[a]], out.targetY[placed[a]]);
+    }
+    return out;
+}

@@ -1,0 +1,146 @@
+#include "Behaviour/TeamPicture.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "WorldModel/WorldModel.h"
+
+namespace {
+// Positions a teammate claims beyond the field by more than this are not believed.
+constexpr float kBelievableX = 11.5f;
+constexpr float kBelievableY = 8.0f;
+// The own sighting of the ball is preferred unless a teammate's is this much fresher.
+constexpr float kOwnBallPreference = 0.5f;
+
+bool believable(float x, float y) {
+    return std::fabs(x) <= kBelievableX && std::fabs(y) <= kBelievableY;
+}
+}  // namespace
+
+void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
+    if (myNumber < 1 || myNumber > kTeamSize) return;
+    me_ = myNumber;
+    now_ = wm.serverTime;
+    teamName_ = wm.teamName;
+    const float timeout = static_cast<float>(settings_.teammate_timeout);
+
+    // Forget the ball picture's teammate part when it is too old; the own sighting comes next.
+    const float ownAge = wm.Time - wm.BallCheckTime2;
+    const Vector<float, 3> ball = wm.getBall()->getPosition();
+    ownBallKnown_ = ownAge >= 0 && ownAge <= settings_.ball_timeout;
+    ownBallX_ = ball.get(0);
+    ownBallY_ = ball.get(1);
+    ownBallAge_ = ownAge;
+    if (ownBallKnown_ &&
+        (ballAt_ < 0 || now_ - ownAge >= ballAt_ - kOwnBallPreference || !ballFromMate_)) {
+        ballX_ = ownBallX_;
+        ballY_ = ownBallY_;
+        ballAt_ = now_ - ownAge;
+        ballFromMate_ = false;
+    }
+
+    for (int k = 0; k < wm.heardCount && k < WorldModel::kMaxHeard; ++k)
+        hear(wm.heard[k].text, wm.heard[k].length, wm.heard[k].at);
+
+    for (int k = 0; k < kTeamSize; ++k) {
+        Mate& mate = mates_[k];
+        const RobotSighting& seen = wm.teammates[k];
+        if (k + 1 != me_ && seen.known && seen.seenAt == now_) {
+            mate.known = true;
+            mate.x = seen.x;
+            mate.y = seen.y;
+            mate.fallen = seen.fallen;
+            mate.at = now_;
+        }
+        if (mate.known && now_ - mate.at > timeout) mate = Mate();
+    }
+    Mate& self = mates_[me_ - 1];
+    const Vector<float, 3> position = wm.getAgent_Pos();
+    self.known = true;
+    self.x = position.get(0);
+    self.y = position.get(1);
+    self.heading = static_cast<float>(wm.get_Theta());
+    self.fallen = down;
+    self.role = myRole;
+    self.at = now_;
+
+    opponentCount_ = 0;
+    for (const RobotSighting& seen : wm.opponents) {
+        if (seen.known && now_ - seen.seenAt <= timeout)
+            opponents_[opponentCount_++] = Obstacle{seen.x, seen.y};
+    }
+}
+
+bool TeamPicture::hear(const char* text, int length, float heardAt) {
+    TeamReport said;
+    if (text == nullptr || length < 0 ||
+        !decodeTeamMessage(std::string_view(text, length), teamName_, said))
+        return false;
+    // A message in the own name is an echo or an impostor; a place off the field a fault.
+    if (said.number == me_ || !believable(said.x, said.y)) return false;
+    Mate& mate = mates_[said.number - 1];
+    // What was seen this cycle is fresher than what was said about the same moment.
+    if (mate.at < heardAt || !mate.known) {
+        mate.x = said.x;
+        mate.y = said.y;
+    }
+    mate.known = true;
+    mate.heading = said.heading;
+    mate.fallen = said.fallen;
+    mate.role = said.role;
+    mate.at = heardAt;
+    if (said.ballKnown && believable(said.ballX, said.ballY)) {
+        const float seenAt = heardAt - said.ballAge;
+        const bool fresher = ballAt_ < 0 || (ballFromMate_ ? seenAt > ballAt_
+                                                           : seenAt > ballAt_ + kOwnBallPreference);
+        if (fresher) {
+            ballX_ = said.ballX;
+            ballY_ = said.ballY;
+            ballAt_ = seenAt;
+            ballFromMate_ = true;
+        }
+    }
+    return true;
+}
+
+void TeamPicture::fill(RoleInput& input) const {
+    for (int k = 0; k < kTeamSize; ++k) {
+        const Mate& mate = mates_[k];
+        RoleCandidate& candidate = input.players[k];
+        candidate.known = mate.known;
+        candidate.x = mate.x;
+        candidate.y = mate.y;
+        candidate.heading = mate.heading;
+        candidate.fallen = mate.fallen;
+        candidate.reported = mate.role;
+    }
+    input.ballKnown = ballKnown();
+    input.ballX = ballX_;
+    input.ballY = ballY_;
+}
+
+int TeamPicture::obstacles(Obstacle* out, int max) const {
+    int count = 0;
+    for (int k = 0; k < kTeamSize && count < max; ++k) {
+        if (k + 1 == me_ || !mates_[k].known) continue;
+        out[count++] = Obstacle{mates_[k].x, mates_[k].y};
+    }
+    for (int k = 0; k < opponentCount_ && count < max; ++k) out[count++] = opponents_[k];
+    return count;
+}
+
+TeamReport TeamPicture::report() const {
+    TeamReport report;
+    const Mate& self = mates_[me_ - 1];
+    report.number = me_;
+    report.x = self.x;
+    report.y = self.y;
+    report.heading = self.heading;
+    report.fallen = self.fallen;
+    report.role = self.role;
+    report.ballKnown = ownBallKnown_;
+    report.ballX = ownBallX_;
+    report.ballY = ownBallY_;
+    report.ballAge = ownBallAge_;
+    return report;
+}

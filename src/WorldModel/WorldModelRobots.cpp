@@ -1,0 +1,109 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "WorldModel/Percept.h"
+#include "WorldModel/Rotation.h"
+#include "WorldModel/WorldModel.h"
+
+namespace {
+
+bool isFootName(std::string_view name) { return name == "lfoot" || name == "rfoot"; }
+
+// The whole text is one finite number (the hearing's time stamp).
+bool isNumber(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && std::isfinite(value);
+}
+
+}  // namespace
+
+void WorldModel::readServerTime() {
+    Node* time = bigTree.getNode("time");
+    if (time != nullptr) readFinite(time->getNode("now"), 0, serverTime);
+}
+
+void WorldModel::readRobots(Node* see) {
+    const int children = see->getSize();
+    for (int i = 0; i < children; ++i) {
+        Node* entry = see->getNode(i);
+        if (entry != nullptr && entry->mHeader == "P") readRobot(entry);
+    }
+}
+
+void WorldModel::readRobot(Node* entry) {
+    // An entry without a team name, with a number outside 1 to 9, of a third team or without
+    // one readable body part is skipped: it cannot be placed or told apart.
+    const std::string& team = atomText(entry->getNode("team"), 0);
+    if (team == " " || team.empty()) return;
+    float number = 0;
+    if (!readFinite(entry->getNode("id"), 0, number)) return;
+    const int unum = static_cast<int>(number);
+    if (unum < 1 || unum > kTeamSize || unum != number) return;
+    const bool mate = team == teamName;
+    if (!mate) {
+        if (opponentName.empty()) opponentName = team;
+        if (team != opponentName) return;
+    }
+
+    const Matrix<float, 3, 3> m = neck * GYRMatrix;
+    float sumX = 0, sumY = 0;
+    int parts = 0;
+    bool headSeen = false;
+    float headZ = 0;
+    bool footSeen = false;
+    float lowestFootZ = 0;
+    const int children = entry->getSize();
+    for (int i = 0; i < children; ++i) {
+        Node* part = entry->getNode(i);
+        if (part == nullptr || part->getNode("pol") == nullptr) continue;
+        const Vector<float, 3> r = parsPosition(part);
+        if (!isPlausibleSighting(r)) continue;
+        const Vector<float, 3> seen = applyTo(m, r) + AgentPos;
+        if (!isFinite(seen)) continue;
+        sumX += seen.get(0);
+        sumY += seen.get(1);
+        ++parts;
+        if (part->mHeader == "head") {
+            headSeen = true;
+            headZ = seen.get(2);
+        } else if (isFootName(part->mHeader)) {
+            if (!footSeen || seen.get(2) < lowestFootZ) lowestFootZ = seen.get(2);
+            footSeen = true;
+        }
+    }
+    if (parts == 0) return;
+
+    RobotSighting& robot = (mate ? teammates : opponents)[unum - 1];
+    robot.known = true;
+    robot.x = sumX / parts;
+    robot.y = sumY / parts;
+    robot.seenAt = serverTime;
+    if (headSeen) robot.fallen = headZ - (footSeen ? lowestFootZ : 0.0f) < kFallenHeadHeight;
+}
+
+void WorldModel::readHearing() {
+    heardCount = 0;
+    const int groups = bigTree.getSize();
+    for (int i = 0; i < groups && heardCount < kMaxHeard; ++i) {
+        Node* hear = bigTree.getNode(i);
+        if (hear == nullptr || hear->mHeader != "hear") continue;
+        // "(hear TEAM TIME DIRECTION TEXT)", or without TEAM where the server does not label
+        // messages; DIRECTION is "self" for the own message. Only teammates' messages are kept.
+        const int atoms = hear->getSize();
+        if (atoms != 3 && atoms != 4) continue;
+        const int first = atoms - 3;
+        if (!isNumber(atomText(hear, first))) continue;
+        if (atoms == 4 && atomText(hear, 0) != teamName) continue;
+        if (atomText(hear, first + 1) == "self") continue;
+        const std::string& text = atomText(hear, first + 2);
+        if (text.size() > kMaxHeardText) continue;
+        HeardMessage& heard = this->heard[heardCount++];
+        heard.length = static_cast<int>(text.size());
+        text.copy(heard.text, text.size());
+        heard.text[text.size()] = '\0';
+        heard.at = serverTime;
+    }
+}
