@@ -96,8 +96,8 @@ def collision_falls(frames, step, fall_events, side):
             continue
         counts = {"unum": unum, "falls": len(falls), "teammate": 0, "opponent": 0}
         for fall in falls:
-            frame = _frame_at(frames, clock, fall["s"])
-            fallen = next((r for r in frame["robots"] if (r["side"], r["unum"]) == (side, unum)), None) if frame else None
+            frame = _frame_at(frames, clock, fall["s"]) or {"robots": []}
+            fallen = next((r for r in frame["robots"] if (r["side"], r["unum"]) == (side, unum)), None)
             if fallen is None:
                 continue
             close = [r for r in frame["robots"] if r is not fallen
