@@ -42,7 +42,8 @@ def read(path):
             fields = line.split()
             if number == 0 and fields and fields[0] == "time":
                 continue
-            if len(fields) not in (len(COLUMNS), len(OLD_COLUMNS)):
+            # A last column after the walk's (the role, see roles.py) is not read here.
+            if len(fields) not in (len(COLUMNS) + 1, len(COLUMNS), len(OLD_COLUMNS)):
                 continue
             try:
                 row = {
@@ -54,7 +55,7 @@ def read(path):
                     "fallen": int(fields[8]),
                     "standing_up": int(fields[9]),
                 }
-                walk = fields[len(OLD_COLUMNS):] or [NO_ENGINE] * len(WALK_COLUMNS)
+                walk = fields[len(OLD_COLUMNS):len(COLUMNS)] or [NO_ENGINE] * len(WALK_COLUMNS)
                 if all(w == NO_ENGINE for w in walk):
                     row.update((name, None) for name in WALK_COLUMNS)
                 else:

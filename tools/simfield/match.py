@@ -109,9 +109,11 @@ class Progress:
 def write_outputs(folder):
     """report.json, report.md and field.png from the folder's recorded files."""
     from . import plot
+    from . import roles, teamplot  # team play
 
     built = report_module.rebuild(folder)
     plot.draw(report_module.load_truth(os.path.join(folder, "truth.jsonl")), built, os.path.join(folder, "field.png"))
+    teamplot.draw(roles.of_folder(folder), built.get("teamplay"), os.path.join(folder, "roles.png"))  # team play
     return built
 
 

@@ -31,6 +31,7 @@ import os
 import re
 
 from . import belief, formation
+from . import roles, teamplay, teamtables  # team play
 
 LYING_UP = 0.5
 UPRIGHT_UP = 0.8
@@ -301,6 +302,7 @@ def markdown(report):
                   "|---|---|---|---|---|"]
         for p in report["players"]:
             lines.append("| %s%d | %s |" % (p["side"], p["unum"], " | ".join(_walk_cells(p.get("walk")))))
+    lines += teamtables.markdown(report.get("teamplay"))  # team play
     lines += ["", "Definitions: see tools/simfield/report.py.", ""]
     return "\n".join(lines)
 
@@ -341,6 +343,9 @@ def rebuild(folder):
         with open(server_log, errors="replace") as lines:
             collisions = self_collisions(lines)
     report = build(frames, beliefs, places, meta.get("monitor_step", DEFAULT_MONITOR_STEP), meta, collisions)
+    # Team play
+    report["teamplay"] = teamplay.figures(frames, report, meta.get("monitor_step", DEFAULT_MONITOR_STEP),
+                                          roles.of_folder(folder))
     with open(os.path.join(folder, "report.json"), "w") as f:
         json.dump(report, f, indent=1)
     with open(os.path.join(folder, "report.md"), "w") as f:
