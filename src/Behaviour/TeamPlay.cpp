@@ -76,7 +76,12 @@ void TeamPlay::play(Player& player) {
         input.homeX[k] = player.formation.PointX[k];
         input.homeY[k] = player.formation.PointY[k];
     }
-    if (waiting_) input.players[player.number - 1].reported = Role::Waiting;
+    // Only the player itself knows when its wait is over; others learn it from what it says.
+    Role& own = input.players[player.number - 1].reported;
+    if (waiting_)
+        own = Role::Waiting;
+    else if (own == Role::Waiting)
+        own = Role::Support;
     roles_ = assignRoles(input, settings_);
     role_ = roles_.role[player.number - 1];
 

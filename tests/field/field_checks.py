@@ -11,7 +11,9 @@
 - tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in;
 - engine: the shipped walk.conf's walk, alone and in real time: a sprint, sideways both ways,
   turning on the spot, and walking up to a ball, lining up and kicking; each without a fall and
-  at ENGINE_* figures that every measured run beat with margin (the figures are printed).
+  at ENGINE_* figures that every measured run beat with margin (the figures are printed);
+- team: two minutes of our team against a copy of itself, both with the team play: around each
+  side's ball player at most one teammate within 1 m for at least TEAM_CROWDING of play on.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -56,6 +58,10 @@ ENGINE_SIDEWAYS = 0.25
 ENGINE_TURN = 70.0
 ENGINE_STOP = 1.6
 ENGINE_LINE_UP = 15.0
+# The team check's 2-minute self-play match. The goal is 90% of play on; measured here in real time:
+# 100% (both sides, 60 and 120 s matches). The check leaves room for a loaded machine.
+TEAM_TIME = 120.0
+TEAM_CROWDING = 0.8
 
 
 class CheckFailed(AssertionError):
@@ -211,7 +217,35 @@ def engine(options):
             % (lined, ENGINE_LINE_UP))
 
 
-CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine)]
+
+def team(options):
+    out = os.path.join(options.out_root, "team")
+    argv = ["--out", out, "--quiet", "--agent", options.agent, "--teams", "2", "--duration", str(TEAM_TIME)]
+    if options.sync:
+        argv.append("--sync")
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    status, folder = match.run(match.parser().parse_args(argv))
+    require(status == 0 and folder, "team: the match tool failed (status %d); see %s" % (status, out))
+    with open(os.path.join(folder, "report.json")) as f:
+        built = json.load(f)
+    figures = built.get("teamplay") or {}
+    for side in ("L", "R"):
+        crowding = (figures.get(side) or {}).get("crowding") or {}
+        share = crowding.get("share_at_most_allowed")
+        falls = (figures.get(side) or {}).get("collision_falls") or {}
+        print("team: side %s: ball player with at most one teammate within 1 m in %s of play on (%s frames); "
+              "falls %s, %s of them with a teammate within 0.5 m; free kicks against: %d"
+              % (side, "-" if share is None else "%.0f%%" % (100 * share), crowding.get("frames"),
+                 falls.get("falls"), falls.get("teammate"),
+                 len((figures.get(side) or {}).get("free_kicks_against") or [])))
+        require(share is not None and crowding.get("frames"), "side %s: no play-on frames with a ball player" % side)
+        require(share >= TEAM_CROWDING, "side %s: at most one teammate near the ball player in only %.0f%% of play on"
+                % (side, 100 * share))
+
+
+CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine),
+          ("team", team)]
 
 
 def main():

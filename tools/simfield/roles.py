@@ -2,13 +2,14 @@
 
 The role is the log's column named "role" (the last one, in logs that have it): goalie, ball (the
 one player going to the ball), support, setpiece (taking a set piece), keepaway (keeping the
-distance at the other side's set piece) or none (team play off). A log without the column gives
+distance at the other side's set piece), waiting (took a set piece and leaves the ball to
+others for a while) or none (team play off). A log without the column gives
 no role figures. Lines before kick-off are left out, since game time stands still then.
 """
 
 import os
 
-ROLES = ("goalie", "ball", "support", "setpiece", "keepaway", "none")
+ROLES = ("goalie", "ball", "support", "setpiece", "keepaway", "waiting", "none")
 _FROZEN_MODES = ("BeforeKickOff", "")
 
 

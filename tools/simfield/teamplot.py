@@ -3,7 +3,7 @@
 from . import deps, roles
 
 ROLE_COLOURS = {"goalie": "tab:purple", "ball": "tab:red", "support": "tab:blue", "setpiece": "tab:orange",
-                "keepaway": "tab:green", "none": "lightgrey"}
+                "keepaway": "tab:green", "waiting": "tab:brown", "none": "lightgrey"}
 OTHER_ROLE_COLOUR = "black"
 SIDE_STYLES = {"L": "tab:blue", "R": "tab:red"}
 
