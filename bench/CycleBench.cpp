@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Agent/Player.h"
+#include "Behaviour/TeamPlay.h"
 #include "MessageLoop.h"
+#include "NaiveParse.h"
 #include "Motion/WalkEngine.h"
 #include "SilencedStdout.h"
 #include "WorldModel/WorldModel.h"
@@ -25,13 +27,17 @@ struct CycleAllocations {
     int64_t walkEngineCycles = 0;  // cycles in which the walk engine ran
 };
 
-// Whole cycles of player 7 over the recorded messages, walking with `walkEngine` when it is set.
-void cycles(benchmark::State& state, WalkEngine* walkEngine) {
+// Whole cycles of player 7 over `messages`, walking with `walkEngine` and playing in the team
+// with `teamPlay` when they are set.
+void cycles(benchmark::State& state, WalkEngine* walkEngine, TeamPlay* teamPlay,
+            const std::vector<std::string>& messages) {
     const SilencedStdout silenced;  // the walking line of every cycle
     WorldModel wm;
     Player player(&wm, nullptr);  // the cycle's middle part never touches the connection
     player.number = 7;
     player.walkEngine = walkEngine;
+    player.teamPlay = teamPlay;
+    wm.teamName = "Moravelkin";
     CycleAllocations counts;
     const auto cycle = [&](const std::string& message) {
         const int64_t before = allocationsSoFar();
@@ -50,7 +56,7 @@ void cycles(benchmark::State& state, WalkEngine* walkEngine) {
             counts.steadyAllocations += made;
         }
     };
-    overRecordedMessages(state, cycle, [&counts] { counts = CycleAllocations(); });
+    overMessages(state, messages, cycle, [&counts] { counts = CycleAllocations(); });
     if (counts.steadyCycles > 0) {
         state.counters["steady_allocs_per_cycle"] =
             static_cast<double>(counts.steadyAllocations) / counts.steadyCycles;
@@ -71,7 +77,7 @@ void BM_Cycle(benchmark::State& state) {
         state.SkipWithError("config folder missing");
         return;
     }
-    cycles(state, nullptr);
+    cycles(state, nullptr, nullptr, recordedMessages(state.range(0) != 0));
 }
 BENCHMARK(BM_Cycle)->Arg(0)->Arg(1);
 
@@ -88,9 +94,39 @@ void BM_CycleWalkEngine(benchmark::State& state) {
         return;
     }
     WalkEngine engine(parameters);
-    cycles(state, &engine);
+    cycles(state, &engine, nullptr, recordedMessages(state.range(0) != 0));
 }
 BENCHMARK(BM_CycleWalkEngine)->Arg(0)->Arg(1);
+
+// A full match's cycle: the walk engine and the team play of the shipped files, eight teammates
+// and nine opponents in every vision message, a teammate heard every other cycle.
+void BM_CycleTeamPlay(benchmark::State& state) {
+    if (chdir(CONFIG_DIR) != 0) {
+        state.SkipWithError("config folder missing");
+        return;
+    }
+    WalkParameters parameters;
+    TeamSettings settings;
+    std::string problem;
+    if (loadWalkFile("walk.conf", parameters, problem) != WalkFile::Read ||
+        loadTeamFile("team.conf", settings, problem) != TeamFile::Read) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    WalkEngine engine(parameters);
+    TeamPlay teamPlay(settings);
+    cycles(state, &engine, &teamPlay, crowdedMessages(state.range(0) != 0));
+}
+BENCHMARK(BM_CycleTeamPlay)->Arg(0)->Arg(1);
+
+// The naive parse of the same crowded messages, the measure the cycle's cost is held against.
+void BM_NaiveParseCrowded(benchmark::State& state) {
+    overMessages(state, crowdedMessages(state.range(0) != 0), [](const std::string& message) {
+        NaiveNode root = naiveParse(message);
+        benchmark::DoNotOptimize(root.children.data());
+    }, [] {});
+}
+BENCHMARK(BM_NaiveParseCrowded)->Arg(0)->Arg(1);
 
 // The effector message alone, with a beam pending and every joint commanded.
 void BM_GetCommand(benchmark::State& state) {

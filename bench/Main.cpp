@@ -119,6 +119,11 @@ int main(int argc, char** argv) {
     reporter.printCounter("  share of cycles walking", "BM_CycleWalkEngine", "walking_share", "");
     reporter.printCounter("  allocations, steady", "BM_CycleWalkEngine", "steady_allocs_per_cycle",
                           "goal: 0");
+    std::printf("\nTeam play, 17 robots in view            all      vision\n");
+    reporter.printRatio("whole cycle / naive parse", "BM_CycleTeamPlay", "BM_NaiveParseCrowded",
+                        "goal: at most 0.2 (vision)");
+    reporter.printCounter("  allocations, steady", "BM_CycleTeamPlay", "steady_allocs_per_cycle",
+                          "goal: 0");
     std::printf("%-34s%12s%12s\n", "Walk engine's share of a cycle", "microseconds", "allocations");
     reporter.printMicroseconds("  tick and joints", "BM_WalkEngineCycle", "allocs_per_cycle",
                                "goal: at most 10 microseconds, 0 allocations");

@@ -14,10 +14,9 @@
 // or vision only. A first round over all of them reaches the steady state, in which the
 // allocations of the timed loop are counted; atSteadyState runs when it is reached.
 template <typename Handle, typename AtSteadyState>
-inline void overRecordedMessages(benchmark::State& state, Handle handle,
-                                 AtSteadyState atSteadyState) {
+inline void overMessages(benchmark::State& state, const std::vector<std::string>& messages,
+                         Handle handle, AtSteadyState atSteadyState) {
     const bool vision = state.range(0) != 0;
-    const std::vector<std::string>& messages = recordedMessages(vision);
     if (messages.empty()) {
         state.SkipWithError("no recorded messages");
         return;
@@ -36,6 +35,12 @@ inline void overRecordedMessages(benchmark::State& state, Handle handle,
     allocations.report(state);
     state.SetBytesProcessed(bytes);
     state.SetLabel(messagesLabel(vision));
+}
+
+template <typename Handle, typename AtSteadyState>
+inline void overRecordedMessages(benchmark::State& state, Handle handle,
+                                 AtSteadyState atSteadyState) {
+    overMessages(state, recordedMessages(state.range(0) != 0), handle, atSteadyState);
 }
 
 template <typename Handle>

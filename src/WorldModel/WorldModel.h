@@ -109,7 +109,9 @@ class WorldModel {
     void readVision(Node* see);
     void readServerTime();
     void readRobots(Node* see);
-    void readRobot(Node* entry);
+    void readRobot(Node* entry, const Matrix<float, 3, 3>& cameraToField);
+    // One body part's place on the field; false when it cannot be read.
+    bool readPart(Node* part, const Matrix<float, 3, 3>& cameraToField, Vector<float, 3>& field);
     void readHearing();
     void fusePosition();
     bool turningSteadily() const;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "Geometry/Converter.h"
 #include "WorldModel/Percept.h"
 #include "WorldModel/Rotation.h"
 #include "WorldModel/WorldModel.h"
@@ -20,20 +21,33 @@ bool isNumber(const std::string& text) {
 
 }  // namespace
 
+bool WorldModel::readPart(Node* part, const Matrix<float, 3, 3>& cameraToField,
+                          Vector<float, 3>& field) {
+    // "(NAME (pol DISTANCE HORIZONTAL VERTICAL))", read in place.
+    Node* pol = part->getNode("pol");
+    float d, h, v;
+    if (!readFinite(pol, 0, d) || !readFinite(pol, 1, h) || !readFinite(pol, 2, v)) return false;
+    const Vector<float, 3> r = Converter::sphericalToCartesian(d, h, v);
+    if (!isPlausibleSighting(r)) return false;
+    field = applyTo(cameraToField, r) + AgentPos;
+    return isFinite(field);
+}
+
 void WorldModel::readServerTime() {
     Node* time = bigTree.getNode("time");
     if (time != nullptr) readFinite(time->getNode("now"), 0, serverTime);
 }
 
 void WorldModel::readRobots(Node* see) {
+    const Matrix<float, 3, 3> cameraToField = neck * GYRMatrix;
     const int children = see->getSize();
     for (int i = 0; i < children; ++i) {
         Node* entry = see->getNode(i);
-        if (entry != nullptr && entry->mHeader == "P") readRobot(entry);
+        if (entry != nullptr && entry->mHeader == "P") readRobot(entry, cameraToField);
     }
 }
 
-void WorldModel::readRobot(Node* entry) {
+void WorldModel::readRobot(Node* entry, const Matrix<float, 3, 3>& cameraToField) {
     // An entry without a team name, with a number outside 1 to 9, of a third team or without
     // one readable body part is skipped: it cannot be placed or told apart.
     const std::string& team = atomText(entry->getNode("team"), 0);
@@ -48,7 +62,8 @@ void WorldModel::readRobot(Node* entry) {
         if (team != opponentName) return;
     }
 
-    const Matrix<float, 3, 3> m = neck * GYRMatrix;
+    // The head and the feet place the robot and tell whether it is down; the arms add little
+    // and are read only when neither is in view.
     float sumX = 0, sumY = 0;
     int parts = 0;
     bool headSeen = false;
@@ -56,22 +71,25 @@ void WorldModel::readRobot(Node* entry) {
     bool footSeen = false;
     float lowestFootZ = 0;
     const int children = entry->getSize();
-    for (int i = 0; i < children; ++i) {
-        Node* part = entry->getNode(i);
-        if (part == nullptr || part->getNode("pol") == nullptr) continue;
-        const Vector<float, 3> r = parsPosition(part);
-        if (!isPlausibleSighting(r)) continue;
-        const Vector<float, 3> seen = applyTo(m, r) + AgentPos;
-        if (!isFinite(seen)) continue;
-        sumX += seen.get(0);
-        sumY += seen.get(1);
-        ++parts;
-        if (part->mHeader == "head") {
-            headSeen = true;
-            headZ = seen.get(2);
-        } else if (isFootName(part->mHeader)) {
-            if (!footSeen || seen.get(2) < lowestFootZ) lowestFootZ = seen.get(2);
-            footSeen = true;
+    for (int pass = 0; pass < 2 && parts == 0; ++pass) {
+        for (int i = 0; i < children; ++i) {
+            Node* part = entry->getNode(i);
+            if (part == nullptr) continue;
+            const bool head = part->mHeader == "head";
+            const bool foot = isFootName(part->mHeader);
+            if ((pass == 0) != (head || foot)) continue;
+            Vector<float, 3> seen;
+            if (!readPart(part, cameraToField, seen)) continue;
+            sumX += seen.get(0);
+            sumY += seen.get(1);
+            ++parts;
+            if (head) {
+                headSeen = true;
+                headZ = seen.get(2);
+            } else if (foot) {
+                if (!footSeen || seen.get(2) < lowestFootZ) lowestFootZ = seen.get(2);
+                footSeen = true;
+            }
         }
     }
     if (parts == 0) return;
