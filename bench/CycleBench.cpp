@@ -10,8 +10,8 @@
 #include "Agent/Player.h"
 #include "Behaviour/TeamPlay.h"
 #include "MessageLoop.h"
-#include "NaiveParse.h"
 #include "Motion/WalkEngine.h"
+#include "NaiveParse.h"
 #include "SilencedStdout.h"
 #include "WorldModel/WorldModel.h"
 
@@ -38,6 +38,7 @@ void cycles(benchmark::State& state, WalkEngine* walkEngine, TeamPlay* teamPlay,
     player.walkEngine = walkEngine;
     player.teamPlay = teamPlay;
     wm.teamName = "Moravelkin";
+    wm.ownNumber = player.number;
     CycleAllocations counts;
     const auto cycle = [&](const std::string& message) {
         const int64_t before = allocationsSoFar();
@@ -121,10 +122,13 @@ BENCHMARK(BM_CycleTeamPlay)->Arg(0)->Arg(1);
 
 // The naive parse of the same crowded messages, the measure the cycle's cost is held against.
 void BM_NaiveParseCrowded(benchmark::State& state) {
-    overMessages(state, crowdedMessages(state.range(0) != 0), [](const std::string& message) {
-        NaiveNode root = naiveParse(message);
-        benchmark::DoNotOptimize(root.children.data());
-    }, [] {});
+    overMessages(
+        state, crowdedMessages(state.range(0) != 0),
+        [](const std::string& message) {
+            NaiveNode root = naiveParse(message);
+            benchmark::DoNotOptimize(root.children.data());
+        },
+        [] {});
 }
 BENCHMARK(BM_NaiveParseCrowded)->Arg(0)->Arg(1);
 

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     player.syncMode = BasicAgent::syncFromEnvironment();
     player.walkEngine = walkEngine.get();
     WorldM->teamName = strTeamName;
+    WorldM->ownNumber = iNumber;
     std::unique_ptr<TeamPlay> teamPlay;
     if (teamFile == TeamFile::Read) teamPlay.reset(new TeamPlay(teamSettings));
     player.teamPlay = teamPlay.get();

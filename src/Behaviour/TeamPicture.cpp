@@ -114,7 +114,9 @@ void TeamPicture::fill(RoleInput& input) const {
         candidate.fallen = mate.fallen;
         candidate.reported = mate.role;
     }
-    input.ballKnown = ballKnown();
+    // A ball lost for longer than the timeout is still the best guess where to look: the
+    // player nearest its last place goes there, the others support around it.
+    input.ballKnown = ballAt_ >= 0;
     input.ballX = ballX_;
     input.ballY = ballY_;
 }

@@ -85,6 +85,7 @@ class WorldModel {
     // Other robots and what teammates said. `teamName` is set before the first message;
     // `opponentName` is the first other team name the vision shows.
     std::string teamName;
+    int ownNumber = 0;  // the vision shows the own arms as a teammate of this number
     std::string opponentName;
     float serverTime = 0;  // the server's clock, which runs in every play mode
     RobotSighting teammates[kTeamSize];

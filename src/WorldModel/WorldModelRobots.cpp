@@ -57,6 +57,7 @@ void WorldModel::readRobot(Node* entry, const Matrix<float, 3, 3>& cameraToField
     const int unum = static_cast<int>(number);
     if (unum < 1 || unum > kTeamSize || unum != number) return;
     const bool mate = team == teamName;
+    if (mate && unum == ownNumber) return;
     if (!mate) {
         if (opponentName.empty()) opponentName = team;
         if (team != opponentName) return;

@@ -54,7 +54,8 @@ TEST(TeamTalk, PlayModesAreTheTeamsPhases) {
         {PM_GOAL_LEFT, SIDE_LEFT, TeamPhase::PlayOn},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(teamPhase(c.mode, c.side), c.phase) << PlayModeNames[c.mode] << " side " << c.side;
+        EXPECT_EQ(teamPhase(c.mode, c.side), c.phase)
+            << PlayModeNames[c.mode] << " side " << c.side;
 }
 
 // One player's world model standing at (x, y) facing `heading`, the ball seen or not.
@@ -73,7 +74,8 @@ struct Listener {
     void cycle(float now, const std::string& hear = "", float ballSeen = -100) {
         wm.BallCheckTime2 = ballSeen;
         char text[64];
-        std::snprintf(text, sizeof text, "(time (now %.2f))(GS (t %.2f) (pm PlayOn))", now, now - 10);
+        std::snprintf(text, sizeof text, "(time (now %.2f))(GS (t %.2f) (pm PlayOn))", now,
+                      now - 10);
         wm.update(std::string(text) + hear, 0);
         wm.BallCheckTime2 = ballSeen;
         picture.update(wm, number, false, Role::Support);

@@ -1,7 +1,12 @@
 // Other robots from the vision's player entries, and teammates' messages from the hearing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "WorldModel/WorldModel.h"
 #include "WorldModelTestSupport.h"
@@ -96,6 +101,11 @@ TEST(Robots, EntriesThatCannotBePlacedOrToldApartAreSkipped) {
             EXPECT_FALSE(o.wm.opponents[k].known) << entry;
         }
     }
+    // The vision shows the robot its own arms, as a teammate of its own number.
+    StandingObserver self;
+    self.wm.ownNumber = 4;
+    self.see("(P (team Blue) (id 4) (rlowerarm (pol 0.2 -34 -30)) (llowerarm (pol 0.2 33 -30)))");
+    EXPECT_FALSE(self.wm.teammates[3].known);
     // Once the opponents' name is known, a third team's robots are not taken for theirs.
     StandingObserver o;
     o.see("(P (team Red) (id 2) (head (pol 3 0 0))) (P (team Green) (id 3) (head (pol 3 0 0)))");
@@ -135,6 +145,84 @@ TEST(Hearing, OnlyTeammatesMessagesAreKeptWithTheTimeHeard) {
     o.see("", "(hear Blue 3.00 10 ABCDEF123456)");
     o.see("");
     EXPECT_EQ(o.wm.heardCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A truth line: game time, then x y of the observer, its teammate and the opponent.
+struct TruthRow {
+    float t;
+    float xy[6];
+};
+
+std::vector<TruthRow> readTruth(const std::string& file) {
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + file);
+    std::vector<TruthRow> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        TruthRow row;
+        words >> row.t;
+        for (float& v : row.xy) words >> v;
+        if (words) rows.push_back(row);
+    }
+    return rows;
+}
+
+const TruthRow* nearestRow(const std::vector<TruthRow>& rows, float t) {
+    const TruthRow* best = nullptr;
+    for (const TruthRow& row : rows)
+        if (best == nullptr || std::fabs(row.t - t) < std::fabs(best->t - t)) best = &row;
+    return best != nullptr && std::fabs(best->t - t) <= 0.03f ? best : nullptr;
+}
+
+float median(std::vector<float> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? NAN : values[values.size() / 2];
+}
+
+// Recorded on the real simulator: our player 8 at the kick-off and after, a teammate (9) and an
+// opponent (9 of the other side) in view, and the teammates' and opponents' messages heard.
+TEST(Robots, RecordedMessagesPlaceTheRobotsInViewWhereTheGroundTruthHasThem) {
+    const std::vector<std::string> messages = wmtest::readMessages("robots_in_view.txt");
+    const std::vector<TruthRow> truth = readTruth("robots_in_view_truth.txt");
+    ASSERT_GT(messages.size(), 600u);
+    ASSERT_GT(truth.size(), 150u);
+    WorldModel wm;
+    wm.teamName = "Moravelkin";
+    wm.ownNumber = 8;
+    std::vector<float> mateErrors, opponentErrors;
+    int heard = 0;
+    for (const std::string& message : messages) {
+        wm.update(message, 0);
+        heard += wm.heardCount;
+        const TruthRow* row = nearestRow(truth, wm.Time);
+        if (wm.Time <= 0 || row == nullptr) continue;
+        const RobotSighting& mate = wm.teammates[8];
+        const RobotSighting& opponent = wm.opponents[8];
+        if (mate.known && mate.seenAt == wm.serverTime)
+            mateErrors.push_back(std::hypot(mate.x - row->xy[2], mate.y - row->xy[3]));
+        if (opponent.known && opponent.seenAt == wm.serverTime)
+            opponentErrors.push_back(std::hypot(opponent.x - row->xy[4], opponent.y - row->xy[5]));
+        for (int k = 0; k < kTeamSize; ++k) {
+            if (k == 8) continue;
+            EXPECT_FALSE(wm.teammates[k].known) << "teammate " << k + 1 << " was never in view";
+            EXPECT_FALSE(wm.opponents[k].known) << "opponent " << k + 1 << " was never in view";
+        }
+        EXPECT_FALSE(mate.fallen) << "at " << wm.Time << ": the teammate stood throughout";
+        EXPECT_FALSE(opponent.fallen) << "at " << wm.Time << ": the opponent stood throughout";
+    }
+    EXPECT_EQ(wm.opponentName, "MoravelkinR");
+    EXPECT_GT(heard, 20) << "the teammate's messages";
+    ASSERT_GT(mateErrors.size(), 40u);
+    ASSERT_GT(opponentErrors.size(), 40u);
+    EXPECT_LT(median(mateErrors), 0.3f);
+    EXPECT_LT(median(opponentErrors), 0.3f);
+    std::printf(
+        "median placement error: teammate %.3f m over %zu sightings, opponent %.3f m over %zu\n",
+        median(mateErrors), mateErrors.size(), median(opponentErrors), opponentErrors.size());
 }
 
 }  // namespace
