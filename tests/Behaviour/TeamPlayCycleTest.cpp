@@ -1,0 +1,85 @@
+// The team play inside the player's cycle: the message goes out with the effector message in
+// the player's turn only, and what teammates say reaches the roles.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "Agent/Player.h"
+#include "Behaviour/TeamPlay.h"
+#include "WorldModel/WorldModel.h"
+
+namespace {
+
+struct TeamPlayer {
+    WorldModel wm;
+    Player player{&wm, nullptr};
+    TeamSettings settings;
+    TeamPlay teamPlay{settings};
+
+    explicit TeamPlayer(int number) {
+        player.number = number;
+        player.TeamName = "Blue";
+        player.teamPlay = &teamPlay;
+        wm.teamName = "Blue";
+        wm.ownNumber = number;
+    }
+    // One cycle of play on at server time `now`; returns the effector message.
+    std::string cycle(float now, const std::string& extra = "") {
+        char text[96];
+        std::snprintf(text, sizeof text, "(time (now %.2f))(GS (t %.2f) (pm PlayOn) (team left))",
+                      now, now - 5);
+        player.str = std::string(text) + extra;
+        player.Update();
+        player.newDecision();
+        return player.getCommand();
+    }
+};
+
+TEST(TeamPlayCycle, SaysItsReportInItsTurnOnly) {
+    TeamPlayer seven(7);
+    static const std::regex say("\\(say ([0-9A-Za-z+-]{12})\\)");
+    int said = 0;
+    std::string last;
+    for (int k = 0; k < 36; ++k) {
+        const float now = 20.0f + k * 0.02f;
+        const std::string command = seven.cycle(now);
+        std::smatch found;
+        const bool says = std::regex_search(command, found, say);
+        EXPECT_EQ(says, speaksNow(now, 7)) << "at " << now;
+        if (says) {
+            ++said;
+            last = found[1];
+        }
+    }
+    EXPECT_EQ(said, 2);
+    TeamReport report;
+    ASSERT_TRUE(decodeTeamMessage(last, "Blue", report));
+    EXPECT_EQ(report.number, 7);
+}
+
+TEST(TeamPlayCycle, ATeammateNearerTheBallTakesItAndThisPlayerSupports) {
+    TeamPlayer six(6);
+    // Player 9 says it stands next to the ball at (3, 0); this player saw the ball long ago.
+    TeamReport nine;
+    nine.number = 9;
+    nine.x = 2.7f;
+    nine.y = 0;
+    nine.role = Role::Ball;
+    nine.ballKnown = true;
+    nine.ballX = 3;
+    nine.ballY = 0;
+    char text[kTeamMessageLength + 1];
+    encodeTeamMessage(nine, "Blue", text);
+    six.cycle(30, std::string("(hear Blue 25.00 10 ") + text + ")");
+    EXPECT_EQ(six.teamPlay.roles().ballPlayer, 9);
+    EXPECT_EQ(six.teamPlay.role(), Role::Support);
+    // Its place keeps the distance from the ball and from player 9.
+    const float x = six.teamPlay.roles().targetX[5], y = six.teamPlay.roles().targetY[5];
+    EXPECT_GE(std::hypot(x - 3, y), six.settings.spacing - 0.01);
+    EXPECT_GE(std::hypot(x - 2.7f, y), six.settings.spacing - 0.01);
+    // The ball the teammate saw stands in for the player's own.
+    EXPECT_NEAR(six.wm.getBall()->getPosition().get(0), 3, 0.06);
+}
+
+}  // namespace
