@@ -60,7 +60,7 @@ void TeamPlay::listenAndSpeak(Player& player, bool down) {
 void TeamPlay::play(Player& player) {
     WorldModel& wm = *player.wm;
     const TeamPhase phase = teamPhase(wm.getPlayMode(), wm.teamside);
-    updateWaiting(player, phase);
+    updateWaiting(phase);
 
     // A ball a teammate saw more recently than this player stands in for its own.
     if (picture_.ballKnown() && picture_.ballFromTeammate()) {
@@ -113,7 +113,7 @@ void TeamPlay::play(Player& player) {
     }
 }
 
-void TeamPlay::updateWaiting(Player& player, TeamPhase phase) {
+void TeamPlay::updateWaiting(TeamPhase phase) {
     const float now = picture_.now();
     if (phase == TeamPhase::PlayOn && lastPhase_ == TeamPhase::OwnSetPiece &&
         role_ == Role::SetPiece) {
@@ -134,7 +134,6 @@ void TeamPlay::updateWaiting(Player& player, TeamPhase phase) {
     if (phase != TeamPhase::PlayOn || otherAtBall ||
         now - waitingSince_ > settings_.no_second_touch)
         waiting_ = false;
-    (void)player;
 }
 
 void TeamPlay::support(Player& player, float x, float y) {

@@ -38,7 +38,9 @@ class TeamPlay {
     // Walks to a supporting place around other robots and faces the ball once there.
     void support(Player& player, float x, float y);
     void playBall(Player& player);
-    void updateWaiting(Player& player, TeamPhase phase);
+    // Starts the wait after this player's set piece and ends it once another robot is at the
+    // ball, play stops or `no_second_touch` has passed.
+    void updateWaiting(TeamPhase phase);
 
     TeamSettings settings_;
     TeamPicture picture_;

@@ -83,3 +83,42 @@ TEST(TeamPlayCycle, ATeammateNearerTheBallTakesItAndThisPlayerSupports) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server gives the other side a free kick when the set piece's taker touches the ball again
+// before anyone else: the taker waits, and plays again once another robot is at the ball.
+TEST(TeamPlayCycle, TheSetPieceTakerLeavesTheBallToOthersUntilAnotherRobotIsAtIt) {
+    TeamPlayer eight(8);
+    const auto at = [&](float now, const char* mode, const std::string& extra = "") {
+        char text[128];
+        std::snprintf(text, sizeof text, "(time (now %.2f))(GS (t %.2f) (pm %s) (team left))", now,
+                      now - 5, mode);
+        eight.player.str = std::string(text) + extra;
+        eight.player.Update();
+        // The robot stands just behind the ball, which it sees.
+        eight.wm.AgentPos.setElements(-0.2f, 0, 0.5f);
+        eight.wm.getBall()->setPosition(0, 0, 0.04f);
+        eight.wm.BallCheckTime2 = eight.wm.Time;
+        eight.player.newDecision();
+        eight.player.getCommand();
+        return eight.teamPlay.role();
+    };
+    EXPECT_EQ(at(10.00f, "KickOff_Left"), Role::SetPiece);
+    EXPECT_EQ(at(10.02f, "KickOff_Left"), Role::SetPiece);
+    // Its touch turned play on.
+    EXPECT_EQ(at(10.04f, "PlayOn"), Role::Waiting);
+    EXPECT_EQ(at(12.00f, "PlayOn"), Role::Waiting);
+    // A teammate says it stands at the ball.
+    TeamReport nine;
+    nine.number = 9;
+    nine.x = 0.25f;
+    nine.y = 0.1f;
+    nine.role = Role::Ball;
+    char text[kTeamMessageLength + 1];
+    encodeTeamMessage(nine, "Blue", text);
+    at(12.02f, "PlayOn", std::string("(hear Blue 7.00 10 ") + text + ")");
+    EXPECT_NE(at(12.04f, "PlayOn"), Role::Waiting);
+}
+
+}  // namespace
