@@ -98,15 +98,16 @@ std::vector<std::string> walkColumns(Player& player) {
     const std::vector<std::string> words = split(line);
     const std::vector<std::string> header = split(BeliefLog::kHeader);
     EXPECT_EQ(header.size(), words.size()) << line;
-    if (words.size() < 3) return {};
-    return std::vector<std::string>(words.end() - 3, words.end());
+    if (words.size() < 4) return {};
+    // The three before the last, the role.
+    return std::vector<std::string>(words.end() - 4, words.end() - 1);
 }
 
 TEST(BeliefLog, WalkColumnsShowTheEnginesWantedVelocityWhileItWalks) {
     const std::vector<std::string> header = split(BeliefLog::kHeader);
-    ASSERT_GE(header.size(), 3u);
-    EXPECT_EQ((std::vector<std::string>{"walk_forward", "walk_left", "walk_turn"}),
-              std::vector<std::string>(header.end() - 3, header.end()));
+    ASSERT_GE(header.size(), 4u);
+    EXPECT_EQ((std::vector<std::string>{"walk_forward", "walk_left", "walk_turn", "role"}),
+              std::vector<std::string>(header.end() - 4, header.end()));
 
     const std::vector<std::string> capture = readCapture("standing.txt");
     WorldModel wm;

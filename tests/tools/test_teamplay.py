@@ -205,7 +205,7 @@ class SetPieceTest(unittest.TestCase):
                          [{"t": 3.0, "mode": "free_kick_right"}, {"t": 3.6, "mode": "direct_free_kick_right"}])
 
 
-HEADER = " ".join(belief.COLUMNS + ["role"]) + "\n"
+HEADER = " ".join(belief.COLUMNS) + "\n"
 
 
 def belief_line(t, role, pm="PlayOn"):
@@ -229,7 +229,7 @@ class RolesTest(unittest.TestCase):
                  [(0.02, "ball")]),
                 ("a line with a field missing", HEADER + belief_line(0.02, "ball") + "0.04 PlayOn -2.0 ball\n"
                  + belief_line(0.06, "keepaway"), [(0.02, "ball"), (0.06, "keepaway")]),
-                ("without the column", " ".join(belief.COLUMNS) + "\n" + belief_line(0.02, "")[:-2] + "\n", None),
+                ("without the column", " ".join(belief.WALK_ERA_COLUMNS) + "\n" + belief_line(0.02, "")[:-2] + "\n", None),
                 ("without a header", belief_line(0.02, "ball"), None),
             ]
             for name, text, expected in cases:

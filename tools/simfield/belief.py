@@ -19,9 +19,10 @@ import math
 WALK_COLUMNS = ["walk_forward", "walk_left", "walk_turn"]
 COLUMNS = ("time playmode x y heading ball_x ball_y ball_seen fallen standing_up dste goalie_state "
            "shoot_state walk_state line_up_state stand_up_back_state stand_up_front_state flip_state "
-           "ball_ahead ball_left").split() + WALK_COLUMNS
-# The columns of logs written before the walk columns existed.
-OLD_COLUMNS = COLUMNS[: -len(WALK_COLUMNS)]
+           "ball_ahead ball_left").split() + WALK_COLUMNS + ["role"]
+# The columns of logs written before the role column, and before the walk columns, existed.
+WALK_ERA_COLUMNS = COLUMNS[:-1]
+OLD_COLUMNS = WALK_ERA_COLUMNS[: -len(WALK_COLUMNS)]
 NO_ENGINE = "-"
 # A belief line is joined to the truth frame nearest in game time, if it is this close.
 JOIN_TOLERANCE = 0.03
@@ -42,8 +43,8 @@ def read(path):
             fields = line.split()
             if number == 0 and fields and fields[0] == "time":
                 continue
-            # A last column after the walk's (the role, see roles.py) is not read here.
-            if len(fields) not in (len(COLUMNS) + 1, len(COLUMNS), len(OLD_COLUMNS)):
+            # The role (the last column, see roles.py) is not read here.
+            if len(fields) not in (len(COLUMNS), len(WALK_ERA_COLUMNS), len(OLD_COLUMNS)):
                 continue
             try:
                 row = {
@@ -55,7 +56,7 @@ def read(path):
                     "fallen": int(fields[8]),
                     "standing_up": int(fields[9]),
                 }
-                walk = fields[len(OLD_COLUMNS):len(COLUMNS)] or [NO_ENGINE] * len(WALK_COLUMNS)
+                walk = fields[len(OLD_COLUMNS):len(WALK_ERA_COLUMNS)] or [NO_ENGINE] * len(WALK_COLUMNS)
                 if all(w == NO_ENGINE for w in walk):
                     row.update((name, None) for name in WALK_COLUMNS)
                 else:
