@@ -132,11 +132,17 @@ RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
     const RoleCandidate* ballPlayer =
         out.ballPlayer != 0 ? &in.players[out.ballPlayer - 1] : nullptr;
     const float spacing = static_cast<float>(settings.spacing);
+    const RoleCandidate* goalie =
+        in.goalie >= 1 && in.goalie <= kTeamSize && in.players[in.goalie - 1].known
+            ? &in.players[in.goalie - 1]
+            : nullptr;
     // Keeping away from the ball is the server's rule and the ball player's room: it goes last.
     const auto keepRules = [&](float& x, float& y) {
         clampToField(x, y, maxX);
         if (in.ballKnown) keepOut(x, y, ballX, ballY, keepFromBall, maxX);
         if (ballPlayer != nullptr) keepOut(x, y, ballPlayer->x, ballPlayer->y, spacing, maxX);
+        // Defenders crowding the goalkeeper knocked it over: it gets the same room.
+        if (goalie != nullptr) keepOut(x, y, goalie->x, goalie->y, spacing, maxX);
         if (in.phase == TeamPhase::OpponentKickOff)
             keepOut(x, y, 0, 0, static_cast<float>(settings.centre_circle), maxX);
     };

@@ -139,6 +139,9 @@ TEST(Roles, SupportingPlacesKeepTheirDistanceWhereverTheBallIs) {
                 EXPECT_LE(std::fabs(ay), 7.0f) << where;
                 // Near a corner the field's edge may squeeze the places a little.
                 EXPECT_GE(distance(ax, ay, ball[0], ball[1]), fromBall - 0.35f) << where;
+                EXPECT_GE(distance(ax, ay, in.players[0].x, in.players[0].y),
+                          settings.spacing - 0.35f)
+                    << where << ": the goalkeeper's room";
                 if (phase == TeamPhase::OpponentKickOff) {
                     EXPECT_LT(ax, 0) << where;
                     EXPECT_GE(distance(ax, ay, 0, 0), settings.centre_circle - 0.05f) << where;
