@@ -41,6 +41,8 @@ REACH_MARGIN = 0.3
 # Where the goalkeeper is put between shots: its place for a ball straight ahead.
 HOME = (-9.8, 0.0)
 UNUM = 1
+# The trainer's move turns a robot by this yaw to face the opponent's goal (yaw 0 faces +y).
+MOVE_FACING_FIELD = -90.0
 TEAM = "Moravelkin"
 MONITOR_STEP = 0.04
 REGISTRATION_TIMEOUT = 30.0
@@ -266,7 +268,7 @@ class Drill:
             time.sleep(0.05)
         # After a goal the game waits for a kick-off, with the clock stopped.
         self.client.play_mode("PlayOn")
-        self.client.move_robot(UNUM, "L", HOME[0], HOME[1], 0.0)
+        self.client.move_robot(UNUM, "L", HOME[0], HOME[1], MOVE_FACING_FIELD)
         self.client.place_ball(0.0, 0.0)
         self._wait_game(1.0)
 
