@@ -11,7 +11,9 @@
 - tune: a two-trial gait search (tools/tune_gait) completes both trials and writes a pso.in;
 - engine: the shipped walk.conf's walk, alone and in real time: a sprint, sideways both ways,
   turning on the spot, and walking up to a ball, lining up and kicking; each without a fall and
-  at ENGINE_* figures that every measured run beat with margin (the figures are printed).
+  at ENGINE_* figures that every measured run beat with margin (the figures are printed);
+- goalkeeper: tools/goalie_drill's shots that reach the goal at our goalkeeper alone; it must keep
+  out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -26,7 +28,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, gait, match, report, simulator, tuner, walk_courses, walkconf  # noqa: E402
+from simfield import deps, gait, goalie_drill, match, report, simulator, tuner, walk_courses, walkconf  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1
@@ -56,6 +58,11 @@ ENGINE_SIDEWAYS = 0.25
 ENGINE_TURN = 70.0
 ENGINE_STOP = 1.6
 ENGINE_LINE_UP = 15.0
+# The goalkeeper drill: shots that reach the goal (--reaching), a fixed seed. The goal is 6 of 10;
+# the check asks for half of that rate, leaving room for a loaded machine.
+GOALKEEPER_SHOTS = 6
+GOALKEEPER_KEPT = 3
+GOALKEEPER_SEED = 11
 
 
 class CheckFailed(AssertionError):
@@ -211,7 +218,20 @@ def engine(options):
             % (lined, ENGINE_LINE_UP))
 
 
-CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine)]
+def goalkeeper(options):
+    argv = ["--shots", str(GOALKEEPER_SHOTS), "--reaching", "--seed", str(GOALKEEPER_SEED), "--agent", options.agent,
+            "--out", os.path.join(options.out_root, "goalkeeper")]
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    status, results = goalie_drill.run(goalie_drill.parser().parse_args(argv))
+    require(status == 0 and len(results) == GOALKEEPER_SHOTS, "the goalkeeper drill failed (status %d)" % status)
+    kept = goalie_drill.tally(results)[0]
+    print("goalkeeper: kept out %d of %d shots that reach the goal" % (kept, GOALKEEPER_SHOTS))
+    require(kept >= GOALKEEPER_KEPT, "kept out %d of %d shots, fewer than %d" % (kept, GOALKEEPER_SHOTS, GOALKEEPER_KEPT))
+
+
+CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine),
+          ("goalkeeper", goalkeeper)]
 
 
 def main():
