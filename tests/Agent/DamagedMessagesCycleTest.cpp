@@ -415,15 +415,15 @@ std::vector<Step> makeScript(int number, Damage& damage) {
     static const double upright[3] = {0, 0, 9.81};
 
     std::vector<Step> script;
-    // Before kick-off the ball races behind the player, so that the goalkeeper, which chooses
-    // its action as play begins, dives at it.
+    // Before kick-off the ball races behind the player, so that the goalkeeper has a ball to
+    // track as play begins.
     for (int k = 0; k < 40; ++k)
         script.push_back({"BeforeKickOff", nullptr, Step::Racing, 30, true});
     // The ball stays in one place for long enough that the smoothed position settles there and
     // the ball play runs.
     for (int k = 0; k < 600; ++k) script.push_back({"PlayOn", upright, Step::AtFeet, 20, true});
-    // The ball seen jumping back and forth a few metres behind: fast enough for a goalkeeper to
-    // dive at.
+    // The ball seen jumping back and forth a few metres behind, which the goalkeeper tracks
+    // (these recordings stand at midfield: a ball there is no shot at its goal to dive at).
     for (int k = 0; k < 150; ++k) script.push_back({"PlayOn", upright, Step::Racing, 20, true});
     // A set piece long enough for its kick to run.
     for (int k = 0; k < 300; ++k)
@@ -522,7 +522,7 @@ TEST_P(DamagedMessages, EveryMessageIsAnsweredWithOneSoundEffectorMessage) {
     int standUps = 0;
     bool beamed = false, ballAtFeet = false, ballFar = false;
     int lastKickState = 1;  // the set-piece kicker's kick got this far
-    bool goalkeeperDive = false;
+    bool goalkeeperTracked = false;
 
     // The script, then nesting far deeper than the reader builds in a message of the largest
     // size received.
@@ -560,7 +560,7 @@ TEST_P(DamagedMessages, EveryMessageIsAnsweredWithOneSoundEffectorMessage) {
         ballAtFeet |= wm.getBall()->getDistance() < 0.3;
         ballFar |= wm.getBall()->getDistance() > 30;
         lastKickState = std::max(lastKickState, player.Shoot_State);
-        goalkeeperDive |= player.Goalie_State == 5;
+        goalkeeperTracked |= player.goalieTrack.count() >= 3;
     }
     EXPECT_EQ(script.size() + 1, connection.next);
 
@@ -575,7 +575,7 @@ TEST_P(DamagedMessages, EveryMessageIsAnsweredWithOneSoundEffectorMessage) {
         EXPECT_EQ(7, lastKickState) << "the set-piece kick did not run through";
     }
     if (number == 1) {
-        EXPECT_TRUE(goalkeeperDive) << "the goalkeeper never dived";
+        EXPECT_TRUE(goalkeeperTracked) << "the goalkeeper never tracked the ball";
     }
     EXPECT_EQ("", diagnostics.text()) << "the config files were not read cleanly";
 }

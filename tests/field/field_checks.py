@@ -14,6 +14,8 @@
   at ENGINE_* figures that every measured run beat with margin (the figures are printed);
 - team: two minutes of our team against a copy of itself, both with the team play: around each
   side's ball player at most one teammate within 1 m for at least TEAM_CROWDING of play on.
+- goalkeeper: tools/goalie_drill's shots that reach the goal at our goalkeeper alone; it must keep
+  out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -28,7 +30,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, gait, match, report, simulator, tuner, walk_courses, walkconf  # noqa: E402
+from simfield import deps, gait, goalie_drill, match, report, simulator, tuner, walk_courses, walkconf  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1
@@ -62,6 +64,11 @@ ENGINE_LINE_UP = 15.0
 # 100% (both sides, 60 and 120 s matches). The check leaves room for a loaded machine.
 TEAM_TIME = 120.0
 TEAM_CROWDING = 0.8
+# The goalkeeper drill: shots that reach the goal (--reaching), a fixed seed. The goal is 6 of 10;
+# the check asks for half of that rate, leaving room for a loaded machine.
+GOALKEEPER_SHOTS = 6
+GOALKEEPER_KEPT = 3
+GOALKEEPER_SEED = 11
 
 
 class CheckFailed(AssertionError):
@@ -244,8 +251,20 @@ def team(options):
                 % (side, 100 * share))
 
 
+def goalkeeper(options):
+    argv = ["--shots", str(GOALKEEPER_SHOTS), "--reaching", "--seed", str(GOALKEEPER_SEED), "--agent", options.agent,
+            "--out", os.path.join(options.out_root, "goalkeeper")]
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    status, results = goalie_drill.run(goalie_drill.parser().parse_args(argv))
+    require(status == 0 and len(results) == GOALKEEPER_SHOTS, "the goalkeeper drill failed (status %d)" % status)
+    kept = goalie_drill.tally(results)[0]
+    print("goalkeeper: kept out %d of %d shots that reach the goal" % (kept, GOALKEEPER_SHOTS))
+    require(kept >= GOALKEEPER_KEPT, "kept out %d of %d shots, fewer than %d" % (kept, GOALKEEPER_SHOTS, GOALKEEPER_KEPT))
+
+
 CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine),
-          ("team", team)]
+          ("team", team), ("goalkeeper", goalkeeper)]
 
 
 def main():

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "DecisionTwin.h"
+
+namespace {
+
+using goalkeeper::Choice;
+using goalkeeper::Move;
+using goalkeeper::Point;
+using goalkeeper::Situation;
+
+const char* moveName(Move m) {
+    switch (m) {
+        case Move::Guard:
+            return "Guard";
+        case Move::Intercept:
+            return "Intercept";
+        case Move::DiveLeft:
+            return "DiveLeft";
+        case Move::DiveRight:
+            return "DiveRight";
+        case Move::Clear:
+            return "Clear";
+    }
+    return "?";
+}
+
+// --- Where it guards ---
+
+struct GuardCase {
+    const char* name;
+    Point ball;
+    Point expected;
+};
+
+class GuardPoint : public testing::TestWithParam<GuardCase> {};
+
+TEST_P(GuardPoint, OnTheLineFromBallToGoalCentre) {
+    const GuardCase& c = GetParam();
+    const Point p = goalkeeper::guardPoint(c.ball);
+    EXPECT_NEAR(p.x, c.expected.x, 1e-4);
+    EXPECT_NEAR(p.y, c.expected.y, 1e-4);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuardPoint,
+    testing::Values(
+        GuardCase{"StraightAhead", {0, 0}, {-9.8f, 0}},
+        // 0.7 m from (-10.5, 0) towards the ball: (3, 4) * 0.7 / 5.
+        GuardCase{"LeftOfTheAxis", {-7.5f, 4}, {-10.5f + 0.42f, 0.56f}},
+        GuardCase{"RightOfTheAxis", {-7.5f, -4}, {-10.5f + 0.42f, -0.56f}},
+        // Nearer than twice the radius: halfway to the ball, still between ball and goal.
+        GuardCase{"NearBallHalfway", {-9.7f, 0.6f}, {-10.1f, 0.3f}},
+        // Level with the goal line: kept 0.2 in front of it, not inside the goal.
+        GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 0.7f}},
+        GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.69044f}},
+        GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.8f, 0}},
+        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.8f, 0}}),
+    [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+
+// --- Where a rolling ball crosses a line ---
+
+TEST(GoalkeeperCrossing, RollingBallSlowsDown) {
+    struct Case {
+        const char* name;
+        Point ball, velocity;
+        float lineX;
+        bool reaches;
+        float y, time;
+    };
+    // 8 m/s rolls 8 / k in all (7.5 m); 4 m of it takes -ln(1 - 4 k / 8) / k seconds.
+    const float k = goalkeeper::kBallDrag;
+    const float fourOfEight = -std::log(1 - 4 * k / 8) / k;
+    const Case cases[] = {
+        {"Straight", {-6, 0}, {-8, 0}, -10, true, 0, fourOfEight},
+        {"Slanting", {-6, 1}, {-8, -2}, -10, true, 0, fourOfEight},
+        {"StopsShort", {-4, 0}, {-5, 0}, -10, false, 0, 0},
+        {"MovingAway", {-6, 0}, {3, 1}, -10, false, 0, 0},
+        {"Across", {-6, 0}, {0, 5}, -10, false, 0, 0},
+        {"AlreadyPast", {-10.2f, 0}, {-3, 0}, -10, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const goalkeeper::Crossing x = goalkeeper::crossing(c.ball, c.velocity, c.lineX);
+        EXPECT_EQ(x.reaches, c.reaches) << c.name;
+        if (c.reaches) {
+            EXPECT_NEAR(x.y, c.y, 1e-4) << c.name;
+            EXPECT_NEAR(x.time, c.time, 1e-4) << c.name;
+        }
+    }
+}
+
+// --- The choice ---
+
+struct ChoiceCase {
+    const char* name;
+    Situation s;
+    Move move;
+    Point target;  // checked for Guard, Intercept and Clear
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+Situation at(Point me, Point ball, Point velocity) {
+    Situation s;
+    s.me = me;
+    s.ball = ball;
+    s.velocity = velocity;
+    return s;
+}
+
+Situation unknown(Situation s) {
+    s.ballKnown = false;
+    return s;
+}
+
+Situation opponentNearer(Situation s) {
+    s.opponentCloser = true;
+    return s;
+}
+
+Situation clearing(Situation s) {
+    s.clearing = true;
+    return s;
+}
+
+// The goalkeeper in its place for a ball straight ahead.
+const Point kHome{-9.8f, 0};
+
+class GoalkeeperChoice : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(GoalkeeperChoice, Table) {
+    const ChoiceCase& c = GetParam();
+    const Choice choice = goalkeeper::choose(c.s);
+    EXPECT_STREQ(moveName(choice.move), moveName(c.move));
+    if (c.move == Move::Guard || c.move == Move::Intercept || c.move == Move::Clear) {
+        EXPECT_NEAR(choice.target.x, c.target.x, 1e-3);
+        EXPECT_NEAR(choice.target.y, c.target.y, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoalkeeperChoice,
+    testing::Values(
+        // A ball lying upfield: guard on its line; it never goes out to it.
+        ChoiceCase{"FarStillBallGuards", at(kHome, {-5, 0}, {0, 0}), Move::Guard, {-9.8f, 0}},
+        ChoiceCase{
+            "FarBallAsideGuards", at(kHome, {-7.5f, 4}, {0, 0}), Move::Guard, {-10.08f, 0.56f}},
+        ChoiceCase{"SlowBallJustOutsideTheAreaGuards", at(kHome, {-8.6f, 0.5f}, {0, 0}),
+                   Move::Guard, goalkeeper::guardPoint({-8.6f, 0.5f})},
+        ChoiceCase{"UnknownBallGuardsItsLastPlace", unknown(at(kHome, {-9, 0.5f}, {-8, 0})),
+                   Move::Guard, goalkeeper::guardPoint({-9, 0.5f})},
+        // A slow ball in the area: cleared, unless an opponent is nearer to it.
+        ChoiceCase{"SlowBallInTheAreaIsCleared",
+                   at(kHome, {-9.2f, 0.8f}, {-0.5f, 0}),
+                   Move::Clear,
+                   {-9.2f, 0.8f}},
+        ChoiceCase{"OpponentNearerGuards", opponentNearer(at(kHome, {-9.2f, 0.8f}, {0, 0})),
+                   Move::Guard, goalkeeper::guardPoint({-9.2f, 0.8f})},
+        ChoiceCase{"ClearingFollowsTheBallJustOut",
+                   clearing(at(kHome, {-8.4f, 0.5f}, {0, 0})),
+                   Move::Clear,
+                   {-8.4f, 0.5f}},
+        ChoiceCase{"ClearingGivesUpFartherOut", clearing(at(kHome, {-7.9f, 0.5f}, {0, 0})),
+                   Move::Guard, goalkeeper::guardPoint({-7.9f, 0.5f})},
+        // Shots. At the body: step into its path (here: stand, it is already there).
+        ChoiceCase{"ShotAtTheBody", at(kHome, {-6, 0}, {-8, 0}), Move::Intercept, {-9.8f, 0}},
+        // A little aside, with time to step there.
+        ChoiceCase{"ShotSlightlyAside",
+                   at(kHome, {-6.5f, 0}, {-7, -0.5f}),
+                   Move::Intercept,
+                   {-9.8f, -0.2357f}},
+        // Far aside and close: no time to step, so dive to the side it will pass.
+        ChoiceCase{"ShotToTheLeftDives", at(kHome, {-7, 0}, {-8, 2.2f}), Move::DiveLeft, {}},
+        ChoiceCase{"ShotToTheRightDives", at(kHome, {-7, 0.5f}, {-8, -3}), Move::DiveRight, {}},
+        // Far aside but still far off in time: walk there for now, decide again later.
+        ChoiceCase{"DistantShotAsideWalksFirst",
+                   at(kHome, {-4.5f, 0}, {-8, 1.5f}),
+                   Move::Intercept,
+                   {-9.8f, 0.99375f}},
+        // Going wide of a post: let go.
+        ChoiceCase{"WideShotIsLetGo", at(kHome, {-7, 0}, {-8, 3.5f}), Move::Guard,
+                   goalkeeper::guardPoint({-7, 0})},
+        // A shot that stops short of the goal is no shot: a ball in front of the area.
+        ChoiceCase{"ShotStoppingShortGuards", at(kHome, {-3, 0}, {-7, 0}), Move::Guard, {-9.8f, 0}},
+        // Moving away from the goal fast, in the area: not slow, so not cleared.
+        ChoiceCase{"FastBallLeavingGuards", at(kHome, {-9, 0}, {5, 0}), Move::Guard, {-9.8f, 0}}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+// --- The ball's track ---
+
+TEST(GoalkeeperBallTrack, FitsTheVelocityOfRecentSightings) {
+    goalkeeper::BallTrack track;
+    Point at, v;
+    track.add(1.00f, {-4, 1});
+    track.add(1.06f, {-4.42f, 1.06f});
+    EXPECT_FALSE(track.fit(at, v)) << "two sightings are too few";
+    track.add(1.12f, {-4.84f, 1.12f});
+    ASSERT_TRUE(track.fit(at, v));
+    EXPECT_NEAR(v.x, -7, 1e-2);
+    EXPECT_NEAR(v.y, 1, 1e-2);
+    EXPECT_NEAR(at.x, -4.84f, 1e-3);
+    EXPECT_NEAR(at.y, 1.12f, 1e-3);
+}
+
+TEST(GoalkeeperBallTrack, AveragesNoise) {
+    goalkeeper::BallTrack track;
+    // +-2 cm alternating on a ball rolling at -6 m/s.
+    for (int k = 0; k < 5; ++k)
+        track.add(2 + 0.06f * k, {-5 - 0.36f * k + (k % 2 ? 0.02f : -0.02f), 0});
+    Point at, v;
+    ASSERT_TRUE(track.fit(at, v));
+    EXPECT_NEAR(v.x, -6, 0.25);
+    EXPECT_NEAR(v.y, 0, 1e-3);
+}
+
+TEST(GoalkeeperBallTrack, AShotFromRestStartsTheTrackAnew) {
+    goalkeeper::BallTrack track;
+    for (int k = 0; k < 5; ++k) track.add(1 + 0.06f * k, {-5, 0});
+    // Kicked at 7 m/s towards the goal just after the last sighting at rest.
+    track.add(1.30f, {-5.35f, 0});
+    track.add(1.36f, {-5.77f, 0});
+    track.add(1.42f, {-6.19f, 0});
+    // Only the last sighting at rest, where the ball's path began, stays with the new ones: it
+    // lies on the path, so the direction is right and the speed a little low. With all the
+    // sightings at rest in it the fit would give less than -4 m/s.
+    Point at, v;
+    ASSERT_TRUE(track.fit(at, v));
+    EXPECT_NEAR(v.x, -6.65, 0.1);
+    EXPECT_NEAR(v.y, 0, 1e-3);
+}
+
+TEST(GoalkeeperBallTrack, ABallPutElsewhereIsNotFittedWithItsOldPlace) {
+    goalkeeper::BallTrack track;
+    for (int k = 0; k < 4; ++k) track.add(1 + 0.06f * k, {0, 0});
+    track.add(1.24f, {-7, 3});
+    Point at, v;
+    EXPECT_FALSE(track.fit(at, v));
+    track.add(1.30f, {-7, 3});
+    track.add(1.36f, {-7, 3});
+    ASSERT_TRUE(track.fit(at, v));
+    EXPECT_NEAR(v.x, 0, 1e-3);
+    EXPECT_NEAR(at.x, -7, 1e-3);
+}
+
+TEST(GoalkeeperBallTrack, OldSightingsDropOutOfTheFit) {
+    goalkeeper::BallTrack track;
+    track.add(1.0f, {-5, 0});
+    track.add(1.06f, {-5, 0});
+    track.add(1.12f, {-5, 0});
+    // Half a second later: the earlier ones are out of the window, two are too few.
+    track.add(1.62f, {-5, 0});
+    track.add(1.68f, {-5, 0});
+    Point at, v;
+    EXPECT_FALSE(track.fit(at, v));
+}
+
+// --- The player ---
+
+// A goalkeeper standing in its place that sees the ball at `ball(k)` in the k-th vision
+// message, one every three cycles, as the server sends them.
+template <class BallAt>
+void watch(SkillTestBody<Player>& body, int cycles, BallAt ball) {
+    for (int k = 0; k < cycles; ++k) {
+        body.wm.Time = 10 + 0.02f * k;
+        if (k % 3 == 0) {
+            const Point b = ball(body.wm.Time);
+            body.wm.BallCheckTime1 = body.wm.BallCheckTime2;
+            body.wm.BallCheckTime2 = body.wm.Time;
+            body.wm.ballOffset.setElements(b.x - kHome.x, b.y - kHome.y, -0.5f);
+            body.wm.getBall()->setPosition(b.x, b.y, 0.04f);
+        }
+        body.cycle([](Player& p) { p.Goalie(); });
+        if (body.agent.Goalie_State != 0) return;
+    }
+}
+
+void standAtHome(SkillTestBody<Player>& body) {
+    Scene scene;
+    scene.meX = kHome.x;
+    scene.meY = kHome.y;
+    scene.ballX = -5;
+    applyScene(body.wm, scene);
+    body.agent.number = 1;
+}
+
+TEST(GoalkeeperPlayer, DivesToTheSideAShotWillPassAndFinishesTheDive) {
+    for (bool left : {true, false}) {
+        SkillTestBody<Player> body;
+        CoutCapture quiet;
+        standAtHome(body);
+        const float side = left ? 1 : -1;
+        // Shot from (-7, 0) at 8 m/s towards y = 0.8 on the goal line.
+        watch(body, 30, [side](float t) {
+            const float k = goalkeeper::kBallDrag;
+            const float u = (1 - std::exp(-k * (t - 10))) / k;
+            return Point{-7 - 8 * u, side * 2.2f * u};
+        });
+        ASSERT_EQ(body.agent.Goalie_State, 5) << (left ? "left" : "right");
+        EXPECT_EQ(body.agent.dive_side, left);
+        // Once begun the dive runs to its end, whatever the ball does meanwhile.
+        const int cycles = body.runUntilDone([](Player& p) {
+            p.Goalie();
+            return p.Goalie_State == 0;
+        });
+        EXPECT_GT(cycles, 1);
+        EXPECT_NE(cycles, -1) << "the dive never ends";
+    }
+}
+
+TEST(GoalkeeperPlayer, WalksToASlowBallInTheAreaAndWatchesIt) {
+    SkillTestBody<Player> body;
+    CoutCapture quiet;
+    standAtHome(body);
+    watch(body, 12, [](float) { return Point{-9.2f, 0.8f}; });
+    EXPECT_EQ(body.agent.Goalie_State, 0);
+    EXPECT_EQ(body.agent.clearState, 0) << "still walking behind the ball";
+    EXPECT_TRUE(body.agent.watchBall);
+    EXPECT_NEAR(body.agent.targetplace.get(0), -9.2f, 1e-4);
+    // Some leg moves: it walks.
+    bool moving = false;
+    for (bool l : {false, true})
+        for (int j = 1; j <= 6; ++j) moving |= body.command(Limb::Leg, l, j) != 0;
+    EXPECT_TRUE(moving);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GoalkeeperOpponents, AnOpponentNearerTheBallIsOneStandingAndSeenLately) {
+    struct Case {
+        const char* what;
+        float x, y;
+        bool fallen;
+        float seenAgo;
+        bool closer;
+    };
+    const Case cases[] = {
+        {"nearer, just seen", -8.6f, 0.2f, false, 0.1f, true},
+        {"farther", -6, 0, false, 0.1f, false},
+        {"nearer but down", -8.6f, 0.2f, true, 0.1f, false},
+        {"nearer but seen long ago", -8.6f, 0.2f, false, 5, false},
+    };
+    for (const Case& c : cases) {
+        WorldModel wm;
+        Player player(&wm, nullptr);
+        wm.AgentPos.setElements(-10, 0, 0.5f);
+        wm.getBall()->setPosition(-9, 0, 0.04f);
+        wm.serverTime = 50;
+        EXPECT_FALSE(player.opponentCloserToBall()) << "nobody in view";
+        RobotSighting& opponent = wm.opponents[6];
+        opponent.known = true;
+        opponent.x = c.x;
+        opponent.y = c.y;
+        opponent.fallen = c.fallen;
+        opponent.seenAt = 50 - c.seenAgo;
+        EXPECT_EQ(player.opponentCloserToBall(), c.closer) << c.what;
+    }
+}
+
+}  // namespace
