@@ -257,12 +257,16 @@ void Player::Goalie() {
 
 bool Player::goalieDive(bool left) {
     // Both legs roll towards the side at once, the far one pushing off, the arms up over the
-    // head to reach farther: the body tips over sideways far sooner than from one leg's roll.
+    // head to reach farther; the near knee folds, taking the support from under that side: with
+    // both legs straight the body balanced on the near foot for a second before it fell.
     const double s = left ? -1 : 1;
     set_Leg(2, left, 25 * s, 100, 2);
     set_Leg(2, !left, 45 * s, 100, 2);
     set_Leg(6, left, 25 * s, 100, 2);
     set_Leg(6, !left, 25 * s, 100, 2);
+    set_Leg(3, left, 50, 100, 2);
+    set_Leg(4, left, -100, 100, 2);
+    set_Leg(5, left, 50, 100, 2);
     setBoth_Hand(1, 90, 100, 5);
     set_Hand(2, left, 60 * -s, 100, 5);
     // Held until the body lies; the fall is then noticed and the get-up takes over.

@@ -303,6 +303,9 @@ TEST(GoalkeeperPlayer, DivesToTheSideAShotWillPassAndFinishesTheDive) {
         });
         ASSERT_EQ(body.agent.Goalie_State, 5) << (left ? "left" : "right");
         EXPECT_EQ(body.agent.dive_side, left);
+        // The knee on the side it dives to folds, the other stays straight to push off.
+        EXPECT_LT(body.command(Limb::Leg, left, 4), 0) << (left ? "left" : "right");
+        EXPECT_EQ(body.command(Limb::Leg, !left, 4), 0) << (left ? "left" : "right");
         // Once begun the dive runs to its end, whatever the ball does meanwhile.
         const int cycles = body.runUntilDone([](Player& p) {
             p.Goalie();

@@ -49,6 +49,9 @@ REGISTRATION_TIMEOUT = 30.0
 STALL_LIMIT = 20.0
 # Wall seconds a fallen goalkeeper may take to stand up before it is moved anyway.
 GET_UP_LIMIT = 20.0
+# The goalkeeper stands once its torso is upright, this high, for this many wall seconds.
+STANDING_Z = 0.3
+STANDING_FOR = 1.0
 # Play stops at half time (300 s of game time); the drill stops before that.
 HALF_TIME = 295.0
 
@@ -261,10 +264,19 @@ class Drill:
         """Once the goalkeeper stands (after getting up, if it fell), moves it to its place."""
         def standing():
             keeper = self._frame_keeper()
-            return keeper is not None and keeper["up"] > 0.9
+            return keeper is not None and keeper["up"] > 0.9 and keeper["z"] > STANDING_Z
+        # Upright for a moment is not enough: halfway through a get-up the torso passes upright
+        # while the robot still kneels, and one moved then falls again just before the shot.
         deadline = time.monotonic() + GET_UP_LIMIT
-        while not standing() and time.monotonic() < deadline:
+        since = None
+        while time.monotonic() < deadline:
             self._check()
+            if not standing():
+                since = None
+            elif since is None:
+                since = time.monotonic()
+            elif time.monotonic() - since >= STANDING_FOR:
+                break
             time.sleep(0.05)
         # After a goal the game waits for a kick-off, with the clock stopped.
         self.client.play_mode("PlayOn")
