@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <system_error>
 
 #include "Agent/AdvancedAgent.h"
 #include "Utilities/LiveOutput.h"
@@ -20,10 +22,18 @@ constexpr double kEngineSlowDownDistance = 0.8;
 bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
     // Written at once (one write a cycle) for a person following the player live, but never
     // at the cost of the cycle: an output nobody reads drops lines instead (see LiveOutput).
-    // "%g" is the stream's default form of a double.
+    // The number in "%g" form (the stream's default form of a double), written by to_chars,
+    // which gives the same text at a fraction of printf's cost.
+    static constexpr char kPrefix[] = "Walk Speed : ";
     char line[64];
-    const int length = std::snprintf(line, sizeof(line), "Walk Speed : %g\n", walkSpeed);
-    if (length > 0) writeLiveLine(line, std::min(std::size_t(length), sizeof(line) - 1));
+    std::memcpy(line, kPrefix, sizeof kPrefix - 1);
+    char* const numberStart = line + sizeof kPrefix - 1;
+    const auto written = std::to_chars(numberStart, line + sizeof line - 1, walkSpeed,
+                                       std::chars_format::general, 6);
+    if (written.ec == std::errc()) {
+        *written.ptr = '\n';
+        writeLiveLine(line, static_cast<std::size_t>(written.ptr + 1 - line));
+    }
 
     agent = wm->getAgent_Pos();
     double distance = agent.getDistanceTo(target);

@@ -176,7 +176,8 @@ bool Player::opponentCloserToBall() {
     const Vector<float, 3> me = wm->getAgent_Pos();
     const float mine = std::hypot(ball.get(0) - me.get(0), ball.get(1) - me.get(1));
     for (const RobotSighting& opponent : wm->opponents) {
-        if (!opponent.known || opponent.fallen || wm->serverTime - opponent.seenAt > kOpponentMemory)
+        if (!opponent.known || opponent.fallen ||
+            wm->serverTime - opponent.seenAt > kOpponentMemory)
             continue;
         if (std::hypot(ball.get(0) - opponent.x, ball.get(1) - opponent.y) < mine) return true;
     }

@@ -63,8 +63,8 @@ void WorldModel::readRobot(Node* entry, const Matrix<float, 3, 3>& cameraToField
         if (team != opponentName) return;
     }
 
-    // The head and the feet place the robot and tell whether it is down; the arms add little
-    // and are read only when neither is in view.
+    // The head and a foot place the robot and tell whether it is down; the arms add little and
+    // are read only when neither is in view.
     float sumX = 0, sumY = 0;
     int parts = 0;
     bool headSeen = false;
@@ -79,6 +79,8 @@ void WorldModel::readRobot(Node* entry, const Matrix<float, 3, 3>& cameraToField
             const bool head = part->mHeader == "head";
             const bool foot = isFootName(part->mHeader);
             if ((pass == 0) != (head || foot)) continue;
+            // One foot tells the height of the ground under the robot as well as two.
+            if (foot && footSeen) continue;
             Vector<float, 3> seen;
             if (!readPart(part, cameraToField, seen)) continue;
             sumX += seen.get(0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -127,6 +128,25 @@ TEST_F(GoToPos, WritesTheWalkSpeedOnEveryCall) {
     body.cycle([](Player& p) { p.Go_To_Pos(targetAt(5, 3), 0.5); });    // starts: speed 0.1
     body.cycle([](Player& p) { p.Go_To_Pos(targetAt(5, 0.1), 0.9); });  // arrives
     EXPECT_EQ(out.str(), "Walk Speed : 0.1\nWalk Speed : 0\nWalk Speed : 0.1\n");
+}
+
+TEST_F(GoToPos, WritesTheSpeedAsPrintfsGeneralFormWould) {
+    const double speeds[] = {0,    0.1,       1,     0.35000000000000003, 1.0 / 3, -0.2,
+                             1e-5, 123456789, 2.5e-7};
+    std::string expected;
+    SkillTestBody<Player> body;
+    applyScene(body.wm, atOrigin());
+    for (double speed : speeds) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Walk Speed : %g\n", speed);
+        expected += line;
+        // Arrived at once: the call writes the line and changes nothing.
+        body.cycle([speed](Player& p) {
+            p.walkSpeed = speed;
+            p.Go_To_Pos(targetAt(0, 0), 100);
+        });
+    }
+    EXPECT_EQ(out.str(), expected);
 }
 
 }  // namespace
