@@ -18,7 +18,7 @@ const SettingRange<TeamSettings> kSettings[] = {
     {"set_piece_distance", &TeamSettings::set_piece_distance, 0, 9},
     {"centre_circle", &TeamSettings::centre_circle, 0, 9},
     {"clearance", &TeamSettings::clearance, 0, 3},
-    {"no_second_touch", &TeamSettings::no_second_touch, 0, 60},
+    {"no_second_touch", &TeamSettings::no_second_touch, 0, 600},
 };
 
 }  // namespace

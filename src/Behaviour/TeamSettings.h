@@ -30,7 +30,7 @@ struct TeamSettings {
     // On the way somewhere a player passes other robots at least this far from their centre.
     double clearance = 0.6;
     // A player that took a set piece leaves the ball to others this long at most.
-    double no_second_touch = 8.0;
+    double no_second_touch = 60;
 };
 
 // Reads `path`: every setting exactly once as "name value"; "#" starts a comment. On a fault
