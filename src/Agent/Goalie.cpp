@@ -162,6 +162,11 @@ constexpr float kEaseAngle = 30;
 constexpr float kMostTurn = 0.6f;
 constexpr float kStopDistance = 0.08f, kStopAngle = 10;
 constexpr float kMoveDistance = 0.18f, kMoveAngle = 25;
+// The lost ball is sought straight up-field this long (the camera's 120 degrees then cover
+// every shot at the goal), then this far to either side in turn, each for kSearchSwing.
+constexpr float kSearchAhead = 1.5f;
+constexpr float kSearchSide = 70;
+constexpr float kSearchSwing = 0.8f;
 
 float towards(goalkeeper::Point from, goalkeeper::Point to) {
     return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180 / M_PI);
@@ -176,7 +181,8 @@ bool Player::opponentCloserToBall() {
     const Vector<float, 3> me = wm->getAgent_Pos();
     const float mine = std::hypot(ball.get(0) - me.get(0), ball.get(1) - me.get(1));
     for (const RobotSighting& opponent : wm->opponents) {
-        if (!opponent.known || opponent.fallen || wm->serverTime - opponent.seenAt > kOpponentMemory)
+        if (!opponent.known || opponent.fallen ||
+            wm->serverTime - opponent.seenAt > kOpponentMemory)
             continue;
         if (std::hypot(ball.get(0) - opponent.x, ball.get(1) - opponent.y) < mine) return true;
     }
@@ -220,7 +226,9 @@ void Player::Goalie() {
     }
 
     goalkeeper::Situation s;
-    s.me = me;
+    // The smoothed own position, as the ball's place is: a jump of the raw estimate would
+    // otherwise shift the keeper sideways against the ball's path.
+    s.me = goalieSelfKnown ? goalieSelf : me;
     s.ball = {Ball.get(0), Ball.get(1)};
     s.ballKnown =
         wm->Time - goalieTrack.latest() < kBallLost && goalieTrack.fit(s.ball, s.velocity);
@@ -249,7 +257,12 @@ void Player::Goalie() {
             break;
         case goalkeeper::Move::Guard:
         case goalkeeper::Move::Intercept:
-            if (s.ballKnown) goalieLookAtBall();
+            // Also while the track is too short to fit (just after a kick): the head stays on
+            // the ball's latest sighting rather than swinging away from it.
+            if (wm->Time - goalieTrack.latest() < kBallLost)
+                goalieLookAtBall();
+            else
+                goalieSearch(wm->Time - goalieTrack.latest());
             goalieWalkTo(choice.target, s.ball);
             break;
     }
@@ -284,6 +297,18 @@ void Player::goalieLookAtBall() {
     watchBall = true;
     set_Head(1, std::max(-100.0f, std::min(100.0f, bearing)), 20, 1);
     set_Head(2, std::max(-40.0f, pitch), 20, 1);
+}
+
+void Player::goalieSearch(float lost) {
+    // Up-field is heading 0; the head's yaw is relative to the body.
+    float yaw = Angle::normalized(-static_cast<float>(wm->get_Theta()));
+    if (lost > kSearchAhead) {
+        const int swing = static_cast<int>((lost - kSearchAhead) / kSearchSwing);
+        yaw += swing % 2 == 0 ? kSearchSide : -kSearchSide;
+    }
+    watchBall = true;
+    set_Head(1, std::max(-100.0f, std::min(100.0f, yaw)), 40, 1);
+    set_Head(2, -10, 40, 1);
 }
 
 bool Player::goalieWalkTo(goalkeeper::Point to, goalkeeper::Point face) {

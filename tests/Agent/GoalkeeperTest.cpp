@@ -332,6 +332,47 @@ TEST(GoalkeeperPlayer, WalksToASlowBallInTheAreaAndWatchesIt) {
     EXPECT_TRUE(moving);
 }
 
+// Where the head turns (the sign of the neck's yaw command, + to the left) with the ball last
+// seen `lost` seconds ago at `seen`, the body facing `heading`: on the ball while the sighting is
+// fresh, even before the track can fit a velocity; then straight up-field; then to either side.
+TEST(GoalkeeperPlayer, HeadStaysOnTheBallThenLooksUpFieldThenToBothSides) {
+    struct Case {
+        const char* name;
+        double heading;
+        float lost;
+        Point seen;
+        int turn;
+    };
+    const Case cases[] = {
+        {"FreshSightingToTheLeft", 0, 0.1f, {-8, 2}, +1},
+        {"FreshSightingToTheRight", 0, 0.1f, {-8, -2}, -1},
+        {"LostFacingLeftLooksUpField", 40, 1.0f, {-8, 2}, -1},
+        {"LostFacingRightLooksUpField", -40, 1.0f, {-8, -2}, +1},
+        {"LostLongerLooksLeft", 0, 1.9f, {-8, -2}, +1},
+        {"ThenRight", 0, 2.7f, {-8, 2}, -1},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        CoutCapture quiet;
+        Scene scene;
+        scene.meX = kHome.x;
+        scene.meY = kHome.y;
+        scene.heading = c.heading;
+        scene.ballX = c.seen.x;
+        scene.ballY = c.seen.y;
+        applyScene(body.wm, scene);
+        body.agent.number = 1;
+        body.wm.Time = 10;
+        // One sighting only: too few to fit, and no new one this cycle.
+        body.agent.goalieTrack.add(10 - c.lost, c.seen);
+        body.wm.BallCheckTime2 = 10 - c.lost;
+        body.cycle([](Player& p) { p.Goalie(); });
+        EXPECT_TRUE(body.agent.watchBall) << c.name << ": the general scan would take the head";
+        const double yaw = body.command(Limb::Neck, false, 1);
+        EXPECT_EQ((yaw > 0) - (yaw < 0), c.turn) << c.name << ": yaw command " << yaw;
+    }
+}
+
 }  // namespace
 
 namespace {
