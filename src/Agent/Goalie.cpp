@@ -23,9 +23,10 @@ constexpr float kWideMargin = 0.15f;
 // least this fast (the walk's top is 0.32 m/s).
 constexpr float kBodyHalfWidth = 0.12f;
 constexpr float kSideSpeed = 0.28f;
-// A shot it cannot step to is dived at once it arrives within this many seconds: earlier the
-// dive would have to guess from a less certain track, later the falling body is not down yet.
-constexpr float kDiveLead = 0.9f;
+// A shot it cannot step to is dived at once it arrives within this many seconds. The body is
+// down 0.8 to 1.5 s after the dive starts and shots from 4 to 8 m arrive within about 1.3 s,
+// so in practice it dives as soon as the track fits; only a far shot is walked at first.
+constexpr float kDiveLead = 1.5f;
 // While clearing it follows the ball this far out of the area before it gives up.
 constexpr float kClearSlack = 0.5f;
 

@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"ShotToTheRightDives", at(kHome, {-7, 0.5f}, {-8, -3}), Move::DiveRight, {}},
         // Far aside but still far off in time: walk there for now, decide again later.
         ChoiceCase{"DistantShotAsideWalksFirst",
-                   at(kHome, {-4.5f, 0}, {-8, 1.5f}),
+                   at(kHome, {-2, 0}, {-10, 1}),
                    Move::Intercept,
-                   {-9.8f, 0.99375f}},
+                   {-9.8f, 0.78f}},
         // Going wide of a post: let go.
         ChoiceCase{"WideShotIsLetGo", at(kHome, {-7, 0}, {-8, 3.5f}), Move::Guard,
                    goalkeeper::guardPoint({-7, 0})},
