@@ -11,8 +11,9 @@ namespace {
 
 constexpr float kDegrees = 57.29578f;
 // The goalkeeper guards this far out from the goal centre, towards the ball: far enough to
-// narrow the angle of a shot, near enough that a dive still covers the goal behind it.
-constexpr float kGuardRadius = 0.7f;
+// narrow the angle of a shot (balls passed 0.2 to 0.6 m beyond the dived body from 0.7 m),
+// near enough that a dive still covers the goal behind it.
+constexpr float kGuardRadius = 1.0f;
 // Its torso stays this far in front of the goal line.
 constexpr float kGuardMinX = kGoalLineX + 0.2f;
 // A ball this fast is a shot; one slower, in the area, is cleared.

@@ -51,17 +51,17 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     Table, GuardPoint,
     testing::Values(
-        GuardCase{"StraightAhead", {0, 0}, {-9.8f, 0}},
-        // 0.7 m from (-10.5, 0) towards the ball: (3, 4) * 0.7 / 5.
-        GuardCase{"LeftOfTheAxis", {-7.5f, 4}, {-10.5f + 0.42f, 0.56f}},
-        GuardCase{"RightOfTheAxis", {-7.5f, -4}, {-10.5f + 0.42f, -0.56f}},
+        GuardCase{"StraightAhead", {0, 0}, {-9.5f, 0}},
+        // 1 m from (-10.5, 0) towards the ball: (3, 4) / 5.
+        GuardCase{"LeftOfTheAxis", {-7.5f, 4}, {-10.5f + 0.6f, 0.8f}},
+        GuardCase{"RightOfTheAxis", {-7.5f, -4}, {-10.5f + 0.6f, -0.8f}},
         // Nearer than twice the radius: halfway to the ball, still between ball and goal.
         GuardCase{"NearBallHalfway", {-9.7f, 0.6f}, {-10.1f, 0.3f}},
         // Level with the goal line: kept 0.2 in front of it, not inside the goal.
-        GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 0.7f}},
-        GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.69044f}},
-        GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.8f, 0}},
-        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.8f, 0}}),
+        GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 1.0f}},
+        GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.98639f}},
+        GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.5f, 0}},
+        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
 // --- Where a rolling ball crosses a line ---
@@ -129,7 +129,7 @@ Situation clearing(Situation s) {
     return s;
 }
 
-// The goalkeeper in its place for a ball straight ahead.
+// The goalkeeper standing on the field's axis, 0.7 m out from the goal centre.
 const Point kHome{-9.8f, 0};
 
 class GoalkeeperChoice : public testing::TestWithParam<ChoiceCase> {};
@@ -148,9 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GoalkeeperChoice,
     testing::Values(
         // A ball lying upfield: guard on its line; it never goes out to it.
-        ChoiceCase{"FarStillBallGuards", at(kHome, {-5, 0}, {0, 0}), Move::Guard, {-9.8f, 0}},
-        ChoiceCase{
-            "FarBallAsideGuards", at(kHome, {-7.5f, 4}, {0, 0}), Move::Guard, {-10.08f, 0.56f}},
+        ChoiceCase{"FarStillBallGuards", at(kHome, {-5, 0}, {0, 0}), Move::Guard, {-9.5f, 0}},
+        ChoiceCase{"FarBallAsideGuards", at(kHome, {-7.5f, 4}, {0, 0}), Move::Guard, {-9.9f, 0.8f}},
         ChoiceCase{"SlowBallJustOutsideTheAreaGuards", at(kHome, {-8.6f, 0.5f}, {0, 0}),
                    Move::Guard, goalkeeper::guardPoint({-8.6f, 0.5f})},
         ChoiceCase{"UnknownBallGuardsItsLastPlace", unknown(at(kHome, {-9, 0.5f}, {-8, 0})),
@@ -187,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"WideShotIsLetGo", at(kHome, {-7, 0}, {-8, 3.5f}), Move::Guard,
                    goalkeeper::guardPoint({-7, 0})},
         // A shot that stops short of the goal is no shot: a ball in front of the area.
-        ChoiceCase{"ShotStoppingShortGuards", at(kHome, {-3, 0}, {-7, 0}), Move::Guard, {-9.8f, 0}},
+        ChoiceCase{"ShotStoppingShortGuards", at(kHome, {-3, 0}, {-7, 0}), Move::Guard, {-9.5f, 0}},
         // Moving away from the goal fast, in the area: not slow, so not cleared.
-        ChoiceCase{"FastBallLeavingGuards", at(kHome, {-9, 0}, {5, 0}), Move::Guard, {-9.8f, 0}}),
+        ChoiceCase{"FastBallLeavingGuards", at(kHome, {-9, 0}, {5, 0}), Move::Guard, {-9.75f, 0}}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 // --- The ball's track ---
