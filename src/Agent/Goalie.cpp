@@ -11,8 +11,9 @@ namespace {
 
 constexpr float kDegrees = 57.29578f;
 // The goalkeeper guards this far out from the goal centre, towards the ball: far enough to
-// narrow the angle of a shot, near enough that a dive still covers the goal behind it.
-constexpr float kGuardRadius = 0.7f;
+// narrow the angle of a shot (balls passed 0.2 to 0.6 m beyond the dived body from 0.7 m),
+// near enough that a dive still covers the goal behind it.
+constexpr float kGuardRadius = 1.0f;
 // Its torso stays this far in front of the goal line.
 constexpr float kGuardMinX = kGoalLineX + 0.2f;
 // A ball this fast is a shot; one slower, in the area, is cleared.
@@ -23,9 +24,10 @@ constexpr float kWideMargin = 0.15f;
 // least this fast (the walk's top is 0.32 m/s).
 constexpr float kBodyHalfWidth = 0.12f;
 constexpr float kSideSpeed = 0.28f;
-// A shot it cannot step to is dived at once it arrives within this many seconds: earlier the
-// dive would have to guess from a less certain track, later the falling body is not down yet.
-constexpr float kDiveLead = 0.9f;
+// A shot it cannot step to is dived at once it arrives within this many seconds. The body is
+// down 0.8 to 1.5 s after the dive starts and shots from 4 to 8 m arrive within about 1.3 s,
+// so in practice it dives as soon as the track fits; only a far shot is walked at first.
+constexpr float kDiveLead = 1.5f;
 // While clearing it follows the ball this far out of the area before it gives up.
 constexpr float kClearSlack = 0.5f;
 
@@ -162,6 +164,11 @@ constexpr float kEaseAngle = 30;
 constexpr float kMostTurn = 0.6f;
 constexpr float kStopDistance = 0.08f, kStopAngle = 10;
 constexpr float kMoveDistance = 0.18f, kMoveAngle = 25;
+// The lost ball is sought straight up-field this long (the camera's 120 degrees then cover
+// every shot at the goal), then this far to either side in turn, each for kSearchSwing.
+constexpr float kSearchAhead = 1.5f;
+constexpr float kSearchSide = 70;
+constexpr float kSearchSwing = 0.8f;
 
 float towards(goalkeeper::Point from, goalkeeper::Point to) {
     return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180 / M_PI);
@@ -221,7 +228,9 @@ void Player::Goalie() {
     }
 
     goalkeeper::Situation s;
-    s.me = me;
+    // The smoothed own position, as the ball's place is: a jump of the raw estimate would
+    // otherwise shift the keeper sideways against the ball's path.
+    s.me = goalieSelfKnown ? goalieSelf : me;
     s.ball = {Ball.get(0), Ball.get(1)};
     s.ballKnown =
         wm->Time - goalieTrack.latest() < kBallLost && goalieTrack.fit(s.ball, s.velocity);
@@ -250,7 +259,12 @@ void Player::Goalie() {
             break;
         case goalkeeper::Move::Guard:
         case goalkeeper::Move::Intercept:
-            if (s.ballKnown) goalieLookAtBall();
+            // Also while the track is too short to fit (just after a kick): the head stays on
+            // the ball's latest sighting rather than swinging away from it.
+            if (wm->Time - goalieTrack.latest() < kBallLost)
+                goalieLookAtBall();
+            else
+                goalieSearch(wm->Time - goalieTrack.latest());
             goalieWalkTo(choice.target, s.ball);
             break;
     }
@@ -285,6 +299,18 @@ void Player::goalieLookAtBall() {
     watchBall = true;
     set_Head(1, std::max(-100.0f, std::min(100.0f, bearing)), 20, 1);
     set_Head(2, std::max(-40.0f, pitch), 20, 1);
+}
+
+void Player::goalieSearch(float lost) {
+    // Up-field is heading 0; the head's yaw is relative to the body.
+    float yaw = Angle::normalized(-static_cast<float>(wm->get_Theta()));
+    if (lost > kSearchAhead) {
+        const int swing = static_cast<int>((lost - kSearchAhead) / kSearchSwing);
+        yaw += swing % 2 == 0 ? kSearchSide : -kSearchSide;
+    }
+    watchBall = true;
+    set_Head(1, std::max(-100.0f, std::min(100.0f, yaw)), 40, 1);
+    set_Head(2, -10, 40, 1);
 }
 
 bool Player::goalieWalkTo(goalkeeper::Point to, goalkeeper::Point face) {

@@ -120,6 +120,8 @@ class Player : public AdvancedAgent {
     // up; then Goalie kicks (clearState 4).
     void goalieClear();
     void goalieLookAtBall();
+    // No sighting for `lost` seconds: looks straight up-field, then to both sides.
+    void goalieSearch(float lost);
     // One cycle of diving to the left (true) or right; true once the dive is over.
     bool goalieDive(bool left);
     int goalieDiveCycles = 0;

@@ -51,17 +51,17 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     Table, GuardPoint,
     testing::Values(
-        GuardCase{"StraightAhead", {0, 0}, {-9.8f, 0}},
-        // 0.7 m from (-10.5, 0) towards the ball: (3, 4) * 0.7 / 5.
-        GuardCase{"LeftOfTheAxis", {-7.5f, 4}, {-10.5f + 0.42f, 0.56f}},
-        GuardCase{"RightOfTheAxis", {-7.5f, -4}, {-10.5f + 0.42f, -0.56f}},
+        GuardCase{"StraightAhead", {0, 0}, {-9.5f, 0}},
+        // 1 m from (-10.5, 0) towards the ball: (3, 4) / 5.
+        GuardCase{"LeftOfTheAxis", {-7.5f, 4}, {-10.5f + 0.6f, 0.8f}},
+        GuardCase{"RightOfTheAxis", {-7.5f, -4}, {-10.5f + 0.6f, -0.8f}},
         // Nearer than twice the radius: halfway to the ball, still between ball and goal.
         GuardCase{"NearBallHalfway", {-9.7f, 0.6f}, {-10.1f, 0.3f}},
         // Level with the goal line: kept 0.2 in front of it, not inside the goal.
-        GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 0.7f}},
-        GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.69044f}},
-        GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.8f, 0}},
-        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.8f, 0}}),
+        GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 1.0f}},
+        GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.98639f}},
+        GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.5f, 0}},
+        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
 // --- Where a rolling ball crosses a line ---
@@ -129,7 +129,7 @@ Situation clearing(Situation s) {
     return s;
 }
 
-// The goalkeeper in its place for a ball straight ahead.
+// The goalkeeper standing on the field's axis, 0.7 m out from the goal centre.
 const Point kHome{-9.8f, 0};
 
 class GoalkeeperChoice : public testing::TestWithParam<ChoiceCase> {};
@@ -148,9 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GoalkeeperChoice,
     testing::Values(
         // A ball lying upfield: guard on its line; it never goes out to it.
-        ChoiceCase{"FarStillBallGuards", at(kHome, {-5, 0}, {0, 0}), Move::Guard, {-9.8f, 0}},
-        ChoiceCase{
-            "FarBallAsideGuards", at(kHome, {-7.5f, 4}, {0, 0}), Move::Guard, {-10.08f, 0.56f}},
+        ChoiceCase{"FarStillBallGuards", at(kHome, {-5, 0}, {0, 0}), Move::Guard, {-9.5f, 0}},
+        ChoiceCase{"FarBallAsideGuards", at(kHome, {-7.5f, 4}, {0, 0}), Move::Guard, {-9.9f, 0.8f}},
         ChoiceCase{"SlowBallJustOutsideTheAreaGuards", at(kHome, {-8.6f, 0.5f}, {0, 0}),
                    Move::Guard, goalkeeper::guardPoint({-8.6f, 0.5f})},
         ChoiceCase{"UnknownBallGuardsItsLastPlace", unknown(at(kHome, {-9, 0.5f}, {-8, 0})),
@@ -180,16 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"ShotToTheRightDives", at(kHome, {-7, 0.5f}, {-8, -3}), Move::DiveRight, {}},
         // Far aside but still far off in time: walk there for now, decide again later.
         ChoiceCase{"DistantShotAsideWalksFirst",
-                   at(kHome, {-4.5f, 0}, {-8, 1.5f}),
+                   at(kHome, {-2, 0}, {-10, 1}),
                    Move::Intercept,
-                   {-9.8f, 0.99375f}},
+                   {-9.8f, 0.78f}},
         // Going wide of a post: let go.
         ChoiceCase{"WideShotIsLetGo", at(kHome, {-7, 0}, {-8, 3.5f}), Move::Guard,
                    goalkeeper::guardPoint({-7, 0})},
         // A shot that stops short of the goal is no shot: a ball in front of the area.
-        ChoiceCase{"ShotStoppingShortGuards", at(kHome, {-3, 0}, {-7, 0}), Move::Guard, {-9.8f, 0}},
+        ChoiceCase{"ShotStoppingShortGuards", at(kHome, {-3, 0}, {-7, 0}), Move::Guard, {-9.5f, 0}},
         // Moving away from the goal fast, in the area: not slow, so not cleared.
-        ChoiceCase{"FastBallLeavingGuards", at(kHome, {-9, 0}, {5, 0}), Move::Guard, {-9.8f, 0}}),
+        ChoiceCase{"FastBallLeavingGuards", at(kHome, {-9, 0}, {5, 0}), Move::Guard, {-9.75f, 0}}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 // --- The ball's track ---
@@ -330,6 +329,47 @@ TEST(GoalkeeperPlayer, WalksToASlowBallInTheAreaAndWatchesIt) {
     for (bool l : {false, true})
         for (int j = 1; j <= 6; ++j) moving |= body.command(Limb::Leg, l, j) != 0;
     EXPECT_TRUE(moving);
+}
+
+// Where the head turns (the sign of the neck's yaw command, + to the left) with the ball last
+// seen `lost` seconds ago at `seen`, the body facing `heading`: on the ball while the sighting is
+// fresh, even before the track can fit a velocity; then straight up-field; then to either side.
+TEST(GoalkeeperPlayer, HeadStaysOnTheBallThenLooksUpFieldThenToBothSides) {
+    struct Case {
+        const char* name;
+        double heading;
+        float lost;
+        Point seen;
+        int turn;
+    };
+    const Case cases[] = {
+        {"FreshSightingToTheLeft", 0, 0.1f, {-8, 2}, +1},
+        {"FreshSightingToTheRight", 0, 0.1f, {-8, -2}, -1},
+        {"LostFacingLeftLooksUpField", 40, 1.0f, {-8, 2}, -1},
+        {"LostFacingRightLooksUpField", -40, 1.0f, {-8, -2}, +1},
+        {"LostLongerLooksLeft", 0, 1.9f, {-8, -2}, +1},
+        {"ThenRight", 0, 2.7f, {-8, 2}, -1},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        CoutCapture quiet;
+        Scene scene;
+        scene.meX = kHome.x;
+        scene.meY = kHome.y;
+        scene.heading = c.heading;
+        scene.ballX = c.seen.x;
+        scene.ballY = c.seen.y;
+        applyScene(body.wm, scene);
+        body.agent.number = 1;
+        body.wm.Time = 10;
+        // One sighting only: too few to fit, and no new one this cycle.
+        body.agent.goalieTrack.add(10 - c.lost, c.seen);
+        body.wm.BallCheckTime2 = 10 - c.lost;
+        body.cycle([](Player& p) { p.Goalie(); });
+        EXPECT_TRUE(body.agent.watchBall) << c.name << ": the general scan would take the head";
+        const double yaw = body.command(Limb::Neck, false, 1);
+        EXPECT_EQ((yaw > 0) - (yaw < 0), c.turn) << c.name << ": yaw command " << yaw;
+    }
 }
 
 }  // namespace

@@ -111,7 +111,10 @@ TEST_P(SetPiece, RoleByNumber) {
         int before = twin.actual.agent.Shoot_State;
         ASSERT_TRUE(twin.cycle([number](Player& p) {
             p.setLimit();
-            p.seeBall(true);
+            // As newDecision: the scan only while the goalkeeper has not taken the head.
+            const bool follow = p.watchBall;
+            p.watchBall = false;
+            p.seeBall(!follow);
             if (number == 1) p.Goalie();
             if (number == 8) p.Kick(false, 1);
         })) << "cycle "

@@ -64,11 +64,11 @@ ENGINE_LINE_UP = 15.0
 # 100% (both sides, 60 and 120 s matches). The check leaves room for a loaded machine.
 TEAM_TIME = 120.0
 TEAM_CROWDING = 0.8
-# The goalkeeper drill: shots that reach the goal (--reaching), a fixed seed. The goal is 6 of 10;
-# measured: 2 of these 6 (and 3 to 7 of 10 with seeds 1 to 3), so the check asks for 1, leaving
-# room for a loaded machine.
+# The goalkeeper drill: shots that reach the goal (--reaching), a fixed seed. Measured on the
+# current code in two runs: 5 and 5 of these 6 (seeds 1 to 3 of 10 shots vary by 2 to 5 between
+# runs), so the check asks for 3, leaving room for a loaded machine.
 GOALKEEPER_SHOTS = 6
-GOALKEEPER_KEPT = 1
+GOALKEEPER_KEPT = 3
 GOALKEEPER_SEED = 11
 
 

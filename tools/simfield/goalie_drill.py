@@ -38,7 +38,8 @@ AIM_MARGIN = 0.1
 SHOT_ANGLE = 45.0
 # A reaching shot still rolls at least this far past the goal line when untouched.
 REACH_MARGIN = 0.3
-# Where the goalkeeper is put between shots: its place for a ball straight ahead.
+# Where the goalkeeper is put between shots, near its place for a ball straight ahead (1 m out
+# from the goal centre); it walks there while the ball lies.
 HOME = (-9.8, 0.0)
 UNUM = 1
 # The trainer's move turns a robot by this yaw to face the opponent's goal (yaw 0 faces +y).
