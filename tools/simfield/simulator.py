@@ -104,6 +104,16 @@ def listens_on_every_interface(port):
     return "00000000" in ((_listening_sockets() or {}).get(port) or [])
 
 
+def log_tail(path, lines=5):
+    """The last lines of a log, each on a line of its own led by "  | ", for a message."""
+    try:
+        with open(path, errors="replace") as log:
+            tail = log.read().splitlines()[-lines:]
+    except OSError:
+        return ""
+    return "".join("\n  | " + line for line in tail)
+
+
 def stop_process(process, first_signal=signal.SIGINT, wait=5.0):
     """Stops one process we started: `first_signal`, then SIGKILL after `wait` seconds."""
     if process is None or process.poll() is not None:
@@ -167,13 +177,8 @@ class Server:
         raise FieldError("the simulator did not open its ports within %.0f s; see %s%s"
                          % (timeout, self.log_path, self._log_tail()))
 
-    def _log_tail(self, lines=5):
-        try:
-            with open(self.log_path, errors="replace") as log:
-                tail = log.read().splitlines()[-lines:]
-        except OSError:
-            return ""
-        return "".join("\n  | " + line for line in tail)
+    def _log_tail(self):
+        return log_tail(self.log_path)
 
     @property
     def alive(self):

@@ -17,12 +17,12 @@ import json
 import math
 import os
 import queue
-import re
 import signal
 import threading
 import time
 
-from . import gait, simulator, walk_courses, walkconf
+from . import gait, simulator, storage as storage_module, walk_courses, walkconf
+from .storage import StorageError, hide_password  # noqa: F401  (the tuner's callers use them from here)
 
 REPOSITORY = simulator.REPOSITORY
 COEFFICIENTS = ["c%d" % i for i in range(10)]
@@ -43,10 +43,6 @@ VERIFY_RUNS = 3
 
 # This many failed trials in a row mean something other than a bad gait is wrong.
 FAILURES_IN_A_ROW = 5
-
-
-class StorageError(RuntimeError):
-    pass
 
 
 class GivingUp(RuntimeError):
@@ -136,10 +132,6 @@ def _optuna():
     return optuna
 
 
-def hide_password(url):
-    return re.sub(r"(://[^:/@]*:)[^@]*@", r"\1***@", url)
-
-
 def open_study(storage, name, x0, seed=None, space=GAIT):
     """The study (created if new, its first trial the starting point); StorageError if unreachable
     or, for a walk study, searching other settings."""
@@ -147,11 +139,7 @@ def open_study(storage, name, x0, seed=None, space=GAIT):
     try:
         rdb = optuna.storages.RDBStorage(storage)
     except Exception as error:  # the database drivers raise their own kinds
-        first = str(error).strip().splitlines()[0] if str(error).strip() else type(error).__name__
-        hint = ""
-        if isinstance(error, ImportError):
-            hint = " (PostgreSQL needs python3-psycopg2, MySQL python3-pymysql)"
-        raise StorageError("cannot open the study storage %s: %s%s" % (hide_password(storage), first, hint))
+        raise storage_module.describe(storage, error, "study storage")
     start = space.start_params(x0)
     sampler = optuna.samplers.CmaEsSampler(x0=start, sigma0=space.sigma0, seed=seed, n_startup_trials=0)
     study = optuna.create_study(storage=rdb, study_name=name, direction="maximize", sampler=sampler,
