@@ -165,11 +165,15 @@ class Progress:
 
 
 def write_outputs(folder):
-    """report.json, report.md and field.png from the folder's recorded files."""
-    from . import plot
+    """report.json, report.md, field.png and replay.html from the folder's recorded files."""
+    from . import plot, replay
 
     built = report_module.rebuild(folder)
-    plot.draw(report_module.load_truth(os.path.join(folder, "truth.jsonl")), built, os.path.join(folder, "field.png"))
+    frames = report_module.load_truth(os.path.join(folder, "truth.jsonl"))
+    plot.draw(frames, built, os.path.join(folder, "field.png"))
+    step = built["meta"].get("monitor_step", report_module.DEFAULT_MONITOR_STEP)
+    replay.write(folder, frames, report_module.read_beliefs(folder), step,
+                 " vs ".join(built["meta"].get("teams") or []) or os.path.basename(os.path.abspath(folder)))
     return built
 
 
