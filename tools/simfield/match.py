@@ -326,7 +326,6 @@ class Match:
                                  "%s and its players' logs" % (self.opponent_name, REGISTRATION_TIMEOUT,
                                                               os.path.join(self.out, "opponent_start.log")))
             self.problems.append("the opponent put %d robots on the field, not %d" % (found, wanted))
-            sys.stderr.write("warning: %s\n" % self.problems[-1])
 
     def _play(self, duration):
         game_time = 0.0
@@ -357,7 +356,6 @@ class Match:
             self.problems.append("the simulator fell behind real time: %.1f s of game time took %.1f s (%.0f%%); "
                                  "the machine is overloaded (fewer --jobs?)"
                                  % (game_seconds, wall_seconds, 100 * self.real_time))
-            sys.stderr.write("warning: %s\n" % self.problems[-1])
 
     def close(self):
         if self.recorder:
