@@ -61,6 +61,8 @@ def parser():
     p.add_argument("--opponent-name", help="the opponent's team name (default: from the folder's name)")
     p.add_argument("--opponent-players", type=int, default=9, choices=range(1, 12), metavar="N",
                    help="robots the opponent puts on the field (default 9)")
+    p.add_argument("--wait-registered", type=float, default=REGISTRATION_TIMEOUT, metavar="SECONDS",
+                   help="how long the players may take to appear on the field (default %.0f)" % REGISTRATION_TIMEOUT)
     p.add_argument("--players", type=parse_players, default=list(range(1, 10)),
                    help="player numbers of each team, such as 1-9 (default), 9 or 1,9")
     p.add_argument("--agent", default=os.path.join(REPOSITORY, "build", "Moravelkin"),
@@ -292,7 +294,7 @@ class Match:
             frame = self.recorder.latest()
             return frame is not None and expected <= {(r["side"], r["unum"]) for r in frame["robots"]}
 
-        self._wait(REGISTRATION_TIMEOUT, registered, "not every player registered")
+        self._wait(args.wait_registered, registered, "not every player registered")
         if self.opponent:
             self._wait_for_opponent()
         self.progress.show("all players registered")
@@ -318,12 +320,12 @@ class Match:
             return sum(1 for r in frame["robots"] if r["side"] == "R") if frame else 0
 
         try:
-            self._wait(REGISTRATION_TIMEOUT, lambda: right_side() >= wanted, "")
+            self._wait(self.args.wait_registered, lambda: right_side() >= wanted, "")
         except FieldError:
             found = right_side()
             if not found:
                 raise FieldError("the opponent %s put no robot on the field within %.0f s of its start.sh; see "
-                                 "%s and its players' logs" % (self.opponent_name, REGISTRATION_TIMEOUT,
+                                 "%s and its players' logs" % (self.opponent_name, self.args.wait_registered,
                                                               os.path.join(self.out, "opponent_start.log")))
             self.problems.append("the opponent put %d robots on the field, not %d" % (found, wanted))
 
