@@ -42,7 +42,9 @@ def find_simulator(explicit=None):
     path = shutil.which(SERVER_NAME)
     if not path:
         raise NoSimulator(
-            "no simulator installed (%s not on the PATH and %s not set)" % (SERVER_NAME, SIMULATOR_VARIABLE)
+            "no simulator installed (%s not on the PATH and %s not set): install rcssserver3d 0.7.x from its "
+            "public source as README.md says (\"Play on the real simulator\"), then put it on the PATH or set %s "
+            "to its path" % (SERVER_NAME, SIMULATOR_VARIABLE, SIMULATOR_VARIABLE)
         )
     return path
 
@@ -247,7 +249,8 @@ class Agent:
 def check_agent(executable, config):
     """Complains clearly about a missing agent build or config folder."""
     if not os.path.isfile(executable) or not os.access(executable, os.X_OK):
-        raise FieldError("no agent at %s; build it first (cmake --build build --target Moravelkin)" % executable)
+        raise FieldError("no agent at %s; build it first (cmake -S . -B build && cmake --build build --target "
+                         "Moravelkin)" % executable)
     for name in ("formation.conf", "pso.in"):
         if not os.path.isfile(os.path.join(config, name)):
             raise FieldError("%s is missing from the config folder %s" % (name, config))
