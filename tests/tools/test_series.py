@@ -149,6 +149,8 @@ class SeriesRunTest(unittest.TestCase):
                 ("no matches", ["--repeat", "0"], 2, "--repeat and --jobs must be at least 1"),
                 ("no jobs", ["--repeat", "2", "--jobs", "0"], 2, "--repeat and --jobs must be at least 1"),
                 ("report-only", ["--repeat", "2", "--report-only", root], 2, "takes no --repeat"),
+                ("one server's port", ["--repeat", "2", "--agent-port", "3100"], 2,
+                 "--agent-port and --monitor-port name one server"),
                 ("another series in the folder", ["--repeat", "2", "--duration", "30", "--out", root], 2,
                  "was played with the match options --duration 60, not --duration 30"),
                 ("a database that cannot be reached",

@@ -122,6 +122,10 @@ def series_main(args, argv):
     if (args.repeat or 0) < 1 or args.jobs < 1:
         sys.stderr.write("tools/match: --repeat and --jobs must be at least 1\n")
         return 2
+    if args.agent_port or args.monitor_port:
+        sys.stderr.write("tools/match: --agent-port and --monitor-port name one server; in a series each match "
+                         "gets free ports\n")
+        return 2
     try:
         deps.check()
         deps.scipy()
@@ -129,7 +133,8 @@ def series_main(args, argv):
         sys.stderr.write("tools/match: %s\n" % error)
         return 2
     _, match_argv = _series_parser().parse_known_args(argv)
-    root = os.path.abspath(args.out or os.path.join(REPOSITORY, "reports", time.strftime("series-%Y%m%d-%H%M%S")))
+    default = args.series if args.storage else time.strftime("series-%Y%m%d-%H%M%S")
+    root = os.path.abspath(args.out or os.path.join(REPOSITORY, "reports", default))
     say = lambda text: print(text, flush=True)  # noqa: E731
     if args.storage:
         return workers.run_worker(args.storage, args.series, args.repeat, args.jobs, match_argv, root,
@@ -192,7 +197,8 @@ class Match:
         if args.opponent:
             self.opponent_name = args.opponent_name or opponent_module.team_name(args.opponent, (OUR_TEAM,))
             # Its formation.conf, where it has one, gives its kick-off places in the report.
-            self.configs["R"] = os.path.abspath(args.opponent)
+            if os.path.isfile(os.path.join(args.opponent, "formation.conf")):
+                self.configs["R"] = os.path.abspath(args.opponent)
         elif args.teams == 2:
             self.configs["R"] = os.path.abspath(args.config_right or args.config_left)
         self.complete = False

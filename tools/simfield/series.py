@@ -145,7 +145,7 @@ def _settle_options(root, repeat, match_argv):
         json.dump({"repeat": repeat, "match_options": list(match_argv)}, f, indent=1)
 
 
-def _set_aside(folder):
+def set_aside(folder):
     """Moves a match folder that was cut short to stopped/ beside it; its new name."""
     root, name = os.path.split(folder)
     os.makedirs(os.path.join(root, "stopped"), exist_ok=True)
@@ -178,7 +178,7 @@ def run_local(root, repeat, jobs, match_argv, say=print):
         if summary_module.is_complete(folder):
             continue
         if os.path.exists(folder):
-            say("match %d was cut short; its folder is now %s" % (number, _set_aside(folder)))
+            say("match %d was cut short; its folder is now %s" % (number, set_aside(folder)))
         todo.append(number)
     if len(todo) < repeat:
         say("resuming the series in %s: %d of %d matches already played" % (root, repeat - len(todo), repeat))

@@ -16,7 +16,7 @@ import socket
 import time
 
 from . import storage, summary as summary_module
-from .series import Stopped, match_folder, play_pool
+from .series import Stopped, match_folder, play_pool, set_aside
 
 STALE_CLAIM = 600.0
 HEARTBEAT = 20.0
@@ -176,8 +176,20 @@ def run_worker(url, name, planned, jobs, match_argv, root, worker=None, say=prin
     last_beat = [time.monotonic()]
 
     def next_match():
-        number = store.claim()
-        return None if number is None else (number, match_folder(root, number))
+        while True:
+            number = store.claim()
+            if number is None:
+                return None
+            folder = match_folder(root, number)
+            entry = summary_module.read_entry(number, folder)
+            if entry["report"] is not None:
+                # Played here before the worker could record it (it was stopped or died then).
+                store.finish(number, entry)
+                say("match %d: recorded from %s" % (number, folder))
+                continue
+            if os.path.exists(folder):
+                say("match %d was cut short here; its folder is now %s" % (number, set_aside(folder)))
+            return number, folder
 
     def done(number, folder, complete, stopped):
         if complete:
