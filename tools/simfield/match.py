@@ -48,9 +48,9 @@ def parser():
     # No abbreviations: the series passes the options it does not know on to each match.
     p = argparse.ArgumentParser(
         prog="tools/match", allow_abbrev=False,
-        description="Plays our team against itself (or alone) on the real simulator and writes a report "
-                    "folder: report.json, report.md, field.png, the recorded ground truth (truth.jsonl) "
-                    "and every player's belief log.")
+        description="Plays our team against itself, alone or against a team folder on the real simulator and "
+                    "writes a report folder: report.json, report.md, field.png, replay.html, the recorded ground "
+                    "truth (truth.jsonl) and every player's belief log; or a series of such matches.")
     p.add_argument("--duration", type=float, default=60.0,
                    help="game seconds to play after kick-off (default 60; 0: stop before kick-off)")
     p.add_argument("--teams", type=int, choices=(1, 2), default=2,
@@ -306,6 +306,7 @@ class Match:
         self.progress.show("all players registered")
         self._wait(args.before_kickoff)
         if args.duration <= 0:
+            self.complete = True
             return
         if args.start == "kickoff":
             client.kick_off("Left")
