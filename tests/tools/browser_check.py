@@ -68,8 +68,8 @@ class ReplayPageTest(unittest.TestCase):
         self.assertEqual((robots["R9"]["x"], robots["R9"]["y"], robots["R9"]["lying"]), (3.0, 2.0, True))
         radius = 0.25 * self.state("toScreen(1, 0)[0] - replay.toScreen(0, 0)[0]")
         # Below the number, inside the marker: the team's colour.
-        self.assertColour(self.pixel(robots["L1"]["px"], robots["L1"]["py"] + 0.75 * radius), LEFT)
-        self.assertColour(self.pixel(robots["R9"]["px"], robots["R9"]["py"] + 0.75 * radius), RIGHT)
+        self.assertColour(self.pixel(robots["L1"]["px"], robots["L1"]["py"] + 0.6 * radius), LEFT)
+        self.assertColour(self.pixel(robots["R9"]["px"], robots["R9"]["py"] + 0.6 * radius), RIGHT)
         ball = self.state("ballDrawn")
         self.assertAlmostEqual(ball["x"], 3.0 * 60 / (replay_fixture.FRAMES - 1), places=2)
         self.assertColour(self.pixel(ball["px"], ball["py"]), BALL)
