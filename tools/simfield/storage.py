@@ -26,6 +26,16 @@ def describe(url, error, what="database"):
     return StorageError("cannot open the %s %s: %s%s" % (what, hide_password(url), first, hint))
 
 
+def created_meanwhile(error):
+    """Whether `error` is another process having created the same tables or types first."""
+    try:
+        import sqlalchemy
+    except ImportError:
+        return False
+    return isinstance(error, (sqlalchemy.exc.IntegrityError, sqlalchemy.exc.ProgrammingError)) and (
+        "already exists" in str(error) or "duplicate key" in str(error))
+
+
 def sqlalchemy_module():
     try:
         import sqlalchemy

@@ -120,6 +120,9 @@ class WalkSpace:
 GAIT = GaitSpace()
 
 
+CREATION_ATTEMPTS = 3
+
+
 def _optuna():
     try:
         import optuna
@@ -136,10 +139,17 @@ def open_study(storage, name, x0, seed=None, space=GAIT):
     """The study (created if new, its first trial the starting point); StorageError if unreachable
     or, for a walk study, searching other settings."""
     optuna = _optuna()
-    try:
-        rdb = optuna.storages.RDBStorage(storage)
-    except Exception as error:  # the database drivers raise their own kinds
-        raise storage_module.describe(storage, error, "study storage")
+    for attempt in range(CREATION_ATTEMPTS):
+        try:
+            rdb = optuna.storages.RDBStorage(storage)
+            break
+        except Exception as error:  # the database drivers raise their own kinds
+            # Machines that open a new shared database at the same moment race to create its
+            # tables: the losers find them made on the next attempt.
+            if attempt + 1 < CREATION_ATTEMPTS and storage_module.created_meanwhile(error):
+                time.sleep(0.5)
+                continue
+            raise storage_module.describe(storage, error, "study storage")
     start = space.start_params(x0)
     sampler = optuna.samplers.CmaEsSampler(x0=start, sigma0=space.sigma0, seed=seed, n_startup_trials=0)
     study = optuna.create_study(storage=rdb, study_name=name, direction="maximize", sampler=sampler,

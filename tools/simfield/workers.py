@@ -64,7 +64,9 @@ class SeriesStore:
     def _create_tables(self):
         try:
             self.meta.create_all(self.engine, checkfirst=True)
-        except self.sa.exc.DBAPIError:
+        except self.sa.exc.DBAPIError as error:
+            if not storage.created_meanwhile(error):
+                raise
             # Another worker created them between the check and the creation.
             self.meta.create_all(self.engine, checkfirst=True)
 
