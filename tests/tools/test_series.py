@@ -18,12 +18,12 @@ from simfield import summary
 T_975_3 = 3.182446
 
 
-def recorded_match(folder, score, complete=True, falls=(0, 0)):
+def recorded_match(folder, score, complete=True, falls=(0, 0), real_time=0.97, sync=False):
     """A report folder as a match leaves it: meta.json and, when played, report.json."""
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "meta.json"), "w") as f:
         json.dump({"teams": ["Moravelkin (left)", "Them (right, /teams/them)"], "complete": complete,
-                   "real_time": 0.97, "problems": [] if complete else ["interrupted"]}, f)
+                   "real_time": real_time, "sync": sync, "problems": [] if complete else ["interrupted"]}, f)
     players = [{"side": side, "unum": 1, "falls": n, "touches": 1, "distance": 2.5, "lying_share": 0.1}
                for side, n in zip("LR", falls)]
     with open(os.path.join(folder, "report.json"), "w") as f:
@@ -69,6 +69,18 @@ class SummaryTest(unittest.TestCase):
                         self.assertAlmostEqual(got, want, places=5)
                 self.assertEqual([m["number"] for m in built["not_played"]],
                                  [n for n, (_, c) in enumerate(matches, 1) if not c])
+
+
+    def test_matches_behind_real_time(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = [(0.97, False), (0.6, False), (0.6, True), (None, False)]  # synchronous mode is not behind
+            entries = []
+            for number, (share, sync) in enumerate(cases, 1):
+                recorded_match(os.path.join(folder, str(number)), (0, 0), real_time=share, sync=sync)
+                entries.append(summary.read_entry(number, os.path.join(folder, str(number))))
+            built = summary.build(entries, len(cases))
+            self.assertEqual(built["behind_real_time"], [2])
+            self.assertIn("fell behind real time in matches 2:", summary.markdown(built))
 
 
 class SeriesRunTest(unittest.TestCase):

@@ -8,14 +8,13 @@ import sys
 import time
 
 from . import deps, monitor, opponent as opponent_module, report as report_module, simulator
+from . import summary as summary_module
 from .simulator import FieldError
 
 REPOSITORY = simulator.REPOSITORY
 # Game time that does not advance for this long (wall seconds) in play means a hung server.
 STALL_LIMIT = 20.0
 REGISTRATION_TIMEOUT = 30.0
-# A server in real time whose game clock runs slower than this share of the wall clock is behind.
-REAL_TIME_SHARE = 0.9
 OUR_TEAM = "Moravelkin"
 
 
@@ -361,7 +360,7 @@ class Match:
 
     def _judge_real_time(self, game_seconds, wall_seconds):
         self.real_time = round(game_seconds / wall_seconds, 3)
-        if not self.args.sync and self.real_time < REAL_TIME_SHARE:
+        if not self.args.sync and self.real_time < summary_module.REAL_TIME_SHARE:
             self.problems.append("the simulator fell behind real time: %.1f s of game time took %.1f s (%.0f%%); "
                                  "the machine is overloaded (fewer --jobs?)"
                                  % (game_seconds, wall_seconds, 100 * self.real_time))

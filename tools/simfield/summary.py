@@ -10,6 +10,8 @@ import math
 import os
 
 CONFIDENCE = 0.95
+# A server in real time whose game clock runs slower than this share of the wall clock is behind.
+REAL_TIME_SHARE = 0.9
 
 
 def t_quantile(p, degrees):
@@ -49,6 +51,13 @@ def is_complete(folder):
     return read_entry(0, folder)["report"] is not None
 
 
+def behind_real_time(meta):
+    """Whether a match's server, meant to run in real time, ran slower (synchronous mode is not
+    meant to)."""
+    share = meta.get("real_time")
+    return share is not None and not meta.get("sync") and share < REAL_TIME_SHARE
+
+
 def _team_figures(report, side):
     players = [p for p in report.get("players", []) if p["side"] == side]
     lying = [p["lying_share"] for p in players if p.get("lying_share") is not None]
@@ -74,6 +83,7 @@ def build(entries, planned):
             "game_time": report["game_time"], "real_time": entry.get("meta", {}).get("real_time"),
             "us": _team_figures(report, "L"), "them": _team_figures(report, "R"),
             "problems": entry.get("meta", {}).get("problems", []),
+            "meta": {k: entry.get("meta", {}).get(k) for k in ("real_time", "sync")},
         })
     differences = [m["for"] - m["against"] for m in played]
     mean, low, high = interval(differences)
@@ -88,7 +98,7 @@ def build(entries, planned):
         "goals_for": sum(m["for"] for m in played),
         "goals_against": sum(m["against"] for m in played),
         "goal_difference": {"mean": mean, "ci95": [low, high] if low is not None else None},
-        "behind_real_time": [m["number"] for m in played if m["real_time"] is not None and m["real_time"] < 0.9],
+        "behind_real_time": [m["number"] for m in played if behind_real_time(m["meta"])],
         "matches": played,
         "not_played": missing,
     }
