@@ -6,9 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets.
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets. The series
+# tools need scipy (the confidence interval) and sqlalchemy; their tests run a real PostgreSQL
+# server and the replay page in headless Chromium.
 packages=(cmake g++ make libboost-dev libgtest-dev libgmock-dev libbenchmark-dev clang
-  libclang-rt-dev python3 python3-matplotlib python3-numpy python3-optuna python3-cmaes)
+  libclang-rt-dev python3 python3-matplotlib python3-numpy python3-optuna python3-cmaes
+  python3-scipy python3-sqlalchemy python3-psycopg2 postgresql chromium chromium-driver python3-selenium)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

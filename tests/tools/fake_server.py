@@ -3,7 +3,10 @@
 It listens on the ports given as --agent-port and --server-port (loopback), holds agent
 connections without a word, and sends monitor frames every 0.02 s: a scene with the ball and a
 registered left player 9; game time starts to run at "(kickOff Left)". SIGINT ends it.
+FAKE_SERVER_SCORE="2 1" makes the score 2 : 1 from the kick-off on.
 """
+
+import os
 
 import socket
 import struct
@@ -43,12 +46,14 @@ def monitor(conn):
     threading.Thread(target=read_commands, daemon=True).start()
     game_time = 0.0
     first = True
+    goals = os.environ.get("FAKE_SERVER_SCORE", "0 0").split()
     while True:
         if kicked_off.is_set():
             game_time += 0.02
         mode = 3 if kicked_off.is_set() else 0
-        text = "((time %.2f)(play_modes BeforeKickOff KickOff_Left KickOff_Right PlayOn)(play_mode %d))%s" % (
-            game_time, mode, scene(-2.44 + game_time * 0.1, first))
+        score = "(score_left %s)(score_right %s)" % tuple(goals) if kicked_off.is_set() else ""
+        text = "((time %.2f)(play_modes BeforeKickOff KickOff_Left KickOff_Right PlayOn)(play_mode %d)%s)%s" % (
+            game_time, mode, score, scene(-2.44 + game_time * 0.1, first))
         conn.sendall(frame(text))
         first = False
         time.sleep(0.02)

@@ -24,6 +24,10 @@ def numpy():
     return _load("numpy", "python3-numpy")
 
 
+def scipy():
+    return _load("scipy", "python3-scipy")
+
+
 def check():
     """Raises MissingPackage unless both packages can be imported."""
     numpy()

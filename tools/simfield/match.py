@@ -7,13 +7,15 @@ import signal
 import sys
 import time
 
-from . import deps, monitor, report as report_module, simulator
+from . import deps, monitor, opponent as opponent_module, report as report_module, simulator
+from . import summary as summary_module
 from .simulator import FieldError
 
 REPOSITORY = simulator.REPOSITORY
 # Game time that does not advance for this long (wall seconds) in play means a hung server.
 STALL_LIMIT = 20.0
 REGISTRATION_TIMEOUT = 30.0
+OUR_TEAM = "Moravelkin"
 
 
 def parse_players(text):
@@ -42,15 +44,24 @@ def parse_point(text):
 
 
 def parser():
+    # No abbreviations: the series passes the options it does not know on to each match.
     p = argparse.ArgumentParser(
-        prog="tools/match",
-        description="Plays our team against itself (or alone) on the real simulator and writes a report "
-                    "folder: report.json, report.md, field.png, the recorded ground truth (truth.jsonl) "
-                    "and every player's belief log.")
+        prog="tools/match", allow_abbrev=False,
+        description="Plays our team against itself, alone or against a team folder on the real simulator and "
+                    "writes a report folder: report.json, report.md, field.png, replay.html, the recorded ground "
+                    "truth (truth.jsonl) and every player's belief log; or a series of such matches.")
     p.add_argument("--duration", type=float, default=60.0,
                    help="game seconds to play after kick-off (default 60; 0: stop before kick-off)")
     p.add_argument("--teams", type=int, choices=(1, 2), default=2,
                    help="1: our team on the left alone; 2: our team on both sides (default)")
+    p.add_argument("--opponent", metavar="DIR",
+                   help="play against the team folder DIR on the right (DIR/start.sh HOST PORT TEAM starts it, "
+                        "DIR/kill.sh stops it)")
+    p.add_argument("--opponent-name", help="the opponent's team name (default: from the folder's name)")
+    p.add_argument("--opponent-players", type=int, default=9, choices=range(1, 12), metavar="N",
+                   help="robots the opponent puts on the field (default 9)")
+    p.add_argument("--wait-registered", type=float, default=REGISTRATION_TIMEOUT, metavar="SECONDS",
+                   help="how long the players may take to appear on the field (default %.0f)" % REGISTRATION_TIMEOUT)
     p.add_argument("--players", type=parse_players, default=list(range(1, 10)),
                    help="player numbers of each team, such as 1-9 (default), 9 or 1,9")
     p.add_argument("--agent", default=os.path.join(REPOSITORY, "build", "Moravelkin"),
@@ -74,7 +85,60 @@ def parser():
     p.add_argument("--monitor-port", type=int, help="monitor port (default: a free one)")
     p.add_argument("--report-only", metavar="DIR", help="rebuild report and field.png of DIR from its files")
     p.add_argument("--quiet", action="store_true", help="no progress line")
+    add_series_options(p)
     return p
+
+
+def add_series_options(p):
+    g = p.add_argument_group("series", "several matches, each on its own server; the other options apply to each")
+    g.add_argument("--repeat", type=int, metavar="N",
+                   help="play N matches into --out (default reports/series-<date>-<time>): match-001/ and so on "
+                        "and summary.md; the same command resumes a stopped series")
+    g.add_argument("--jobs", type=int, default=1, metavar="J",
+                   help="matches played at once (default 1; on two cores 2 is the useful most)")
+    g.add_argument("--storage", metavar="URL",
+                   help="a database shared by workers on several machines, e.g. postgresql://user:password@host/db: "
+                        "each worker plays the next unplayed match of the series")
+    g.add_argument("--series", metavar="NAME", default="series", help="the series' name in --storage (default series)")
+    g.add_argument("--worker", metavar="NAME", help="this worker's name in --storage (default host-pid)")
+    return p
+
+
+def _series_parser():
+    """The series' own options, to be taken out of the command line; the rest goes to each match."""
+    p = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
+    p.add_argument("--out")
+    add_series_options(p)
+    return p
+
+
+def series_main(args, argv):
+    from . import series, workers
+
+    if args.report_only:
+        sys.stderr.write("tools/match: --report-only rebuilds one report; it takes no --repeat or --storage\n")
+        return 2
+    if (args.repeat or 0) < 1 or args.jobs < 1:
+        sys.stderr.write("tools/match: --repeat and --jobs must be at least 1\n")
+        return 2
+    if args.agent_port or args.monitor_port:
+        sys.stderr.write("tools/match: --agent-port and --monitor-port name one server; in a series each match "
+                         "gets free ports\n")
+        return 2
+    try:
+        deps.check()
+        deps.scipy()
+    except deps.MissingPackage as error:
+        sys.stderr.write("tools/match: %s\n" % error)
+        return 2
+    _, match_argv = _series_parser().parse_known_args(argv)
+    default = args.series if args.storage else time.strftime("series-%Y%m%d-%H%M%S")
+    root = os.path.abspath(args.out or os.path.join(REPOSITORY, "reports", default))
+    say = lambda text: print(text, flush=True)  # noqa: E731
+    if args.storage:
+        return workers.run_worker(args.storage, args.series, args.repeat, args.jobs, match_argv, root,
+                                  worker=args.worker, say=say)
+    return series.run_local(root, args.repeat, args.jobs, match_argv, say=say)
 
 
 class _Stopped(Exception):
@@ -107,13 +171,17 @@ class Progress:
 
 
 def write_outputs(folder):
-    """report.json, report.md and field.png from the folder's recorded files."""
-    from . import plot
+    """report.json, report.md, field.png, roles.png and replay.html from the folder's recorded files."""
+    from . import plot, replay
     from . import roles, teamplot  # team play
 
     built = report_module.rebuild(folder)
-    plot.draw(report_module.load_truth(os.path.join(folder, "truth.jsonl")), built, os.path.join(folder, "field.png"))
+    frames = report_module.load_truth(os.path.join(folder, "truth.jsonl"))
+    plot.draw(frames, built, os.path.join(folder, "field.png"))
     teamplot.draw(roles.of_folder(folder), built.get("teamplay"), os.path.join(folder, "roles.png"))  # team play
+    step = built["meta"].get("monitor_step", report_module.DEFAULT_MONITOR_STEP)
+    replay.write(folder, frames, report_module.read_beliefs(folder), step,
+                 " vs ".join(built["meta"].get("teams") or []) or os.path.basename(os.path.abspath(folder)))
     return built
 
 
@@ -125,15 +193,30 @@ class Match:
         self.problems = []
         self.out = args.out or os.path.join(REPOSITORY, "reports", time.strftime("match-%Y%m%d-%H%M%S"))
         self.configs = {"L": os.path.abspath(args.config_left)}
-        if args.teams == 2:
+        self.opponent = None
+        self.opponent_name = None
+        if args.opponent:
+            self.opponent_name = args.opponent_name or opponent_module.team_name(args.opponent, (OUR_TEAM,))
+            # Its formation.conf, where it has one, gives its kick-off places in the report.
+            if os.path.isfile(os.path.join(args.opponent, "formation.conf")):
+                self.configs["R"] = os.path.abspath(args.opponent)
+        elif args.teams == 2:
             self.configs["R"] = os.path.abspath(args.config_right or args.config_left)
+        self.complete = False
+        self.real_time = None
         self.field = None
         self.recorder = None
         self.progress = Progress(args.quiet)
 
+    def teams(self):
+        if self.opponent_name:
+            return ["Moravelkin (left)", "%s (right, %s)" % (self.opponent_name, os.path.abspath(self.args.opponent))]
+        return ["Moravelkin (left)"] + (["Moravelkin (right)"] if self.args.teams == 2 else [])
+
     def meta(self):
         return {
-            "teams": ["Moravelkin (left)"] + (["Moravelkin (right)"] if self.args.teams == 2 else []),
+            "teams": self.teams(),
+            "opponent": os.path.abspath(self.args.opponent) if self.args.opponent else None,
             "configs": self.configs,
             "players": self.args.players,
             "duration": self.args.duration,
@@ -143,6 +226,9 @@ class Match:
             "start": self.args.start,
             "ball": self.args.ball,
             "problems": self.problems,
+            "real_time": self.real_time,
+            # Whether the match was played to its end: a series replays one that was not.
+            "complete": self.complete,
         }
 
     def _write_meta(self):
@@ -180,8 +266,11 @@ class Match:
         os.makedirs(self.out, exist_ok=True)
         self._write_meta()
         path = simulator.find_simulator(args.simulator)
-        for config in self.configs.values():
-            simulator.check_agent(args.agent, config)
+        simulator.check_agent(args.agent, self.configs["L"])
+        if args.opponent:
+            self.opponent = opponent_module.OpponentTeam(args.opponent, self.out)
+        elif "R" in self.configs:
+            simulator.check_agent(args.agent, self.configs["R"])
         server = simulator.Server(path, os.path.join(self.out, "server.log"), beam_noise=args.beam_noise,
                                   sync=args.sync, monitor_step=args.monitor_step,
                                   agent_port=args.agent_port, monitor_port=args.monitor_port)
@@ -194,23 +283,31 @@ class Match:
         self.recorder = monitor.TruthRecorder(client, os.path.join(self.out, "truth.jsonl")).start()
         agents = []
         for side, config in self.configs.items():
-            team = "Moravelkin" if side == "L" else "MoravelkinR"
+            if side == "R" and self.opponent:
+                continue
+            team = OUR_TEAM if side == "L" else OUR_TEAM + "R"
             for unum in args.players:
                 agents.append(simulator.Agent(
                     args.agent, config, side, unum, team, server.agent_port, self.out, sync=args.sync,
                     belief_log=os.path.join(self.out, "belief_%s%d.log" % (side, unum))))
         self.progress.show("starting %d players" % len(agents))
         self.field.add_agents(agents, on_start=lambda a: self._check())
+        if self.opponent:
+            self.progress.show("starting the opponent %s" % self.opponent_name)
+            self.opponent.start(server.agent_port, self.opponent_name)
         expected = {(a.side, a.unum) for a in agents}
 
         def registered():
             frame = self.recorder.latest()
             return frame is not None and expected <= {(r["side"], r["unum"]) for r in frame["robots"]}
 
-        self._wait(REGISTRATION_TIMEOUT, registered, "not every player registered")
-        self.progress.show("all %d players registered" % len(agents))
+        self._wait(args.wait_registered, registered, "not every player registered")
+        if self.opponent:
+            self._wait_for_opponent()
+        self.progress.show("all players registered")
         self._wait(args.before_kickoff)
         if args.duration <= 0:
+            self.complete = True
             return
         if args.start == "kickoff":
             client.kick_off("Left")
@@ -221,9 +318,29 @@ class Match:
             client.place_ball(*args.ball)
         self._play(args.duration)
 
+    def _wait_for_opponent(self):
+        """Waits until the opponent's robots stand on the right side; a team that puts fewer there
+        than expected plays on with a problem noted, one that puts none there fails the match."""
+        wanted = self.args.opponent_players
+
+        def right_side():
+            frame = self.recorder.latest()
+            return sum(1 for r in frame["robots"] if r["side"] == "R") if frame else 0
+
+        try:
+            self._wait(self.args.wait_registered, lambda: right_side() >= wanted, "")
+        except FieldError:
+            found = right_side()
+            if not found:
+                raise FieldError("the opponent %s put no robot on the field within %.0f s of its start.sh; see "
+                                 "%s and its players' logs" % (self.opponent_name, self.args.wait_registered,
+                                                              os.path.join(self.out, "opponent_start.log")))
+            self.problems.append("the opponent put %d robots on the field, not %d" % (found, wanted))
+
     def _play(self, duration):
         game_time = 0.0
         advanced = time.monotonic()
+        start = None
         while True:
             self._check()
             frame = self.recorder.latest()
@@ -231,19 +348,35 @@ class Match:
                 if frame["t"] > game_time:
                     game_time = frame["t"]
                     advanced = time.monotonic()
+                    if start is None:
+                        start = (advanced, game_time)
                 self.progress.show("game time %5.1f / %.1f s" % (game_time, duration))
                 if game_time >= duration:
                     break
             if time.monotonic() - advanced > STALL_LIMIT:
                 raise FieldError("game time stood at %.1f s for %.0f s: the simulator hangs" % (game_time, STALL_LIMIT))
             time.sleep(0.1)
+        self.complete = True
+        if start is not None and advanced > start[0]:
+            self._judge_real_time(game_time - start[1], advanced - start[0])
+
+    def _judge_real_time(self, game_seconds, wall_seconds):
+        self.real_time = round(game_seconds / wall_seconds, 3)
+        if not self.args.sync and self.real_time < summary_module.REAL_TIME_SHARE:
+            self.problems.append("the simulator fell behind real time: %.1f s of game time took %.1f s (%.0f%%); "
+                                 "the machine is overloaded (fewer --jobs?)"
+                                 % (game_seconds, wall_seconds, 100 * self.real_time))
 
     def close(self):
         if self.recorder:
             self.recorder.stop()
-        if self.field:
-            self.field.close()
-        self.progress.done()
+        try:
+            if self.opponent:
+                self.problems.extend(self.opponent.stop())
+        finally:
+            if self.field:
+                self.field.close()
+            self.progress.done()
 
 
 def run(args):
@@ -291,6 +424,9 @@ def run(args):
 
 
 def main(argv=None):
+    argv = sys.argv[1:] if argv is None else list(argv)
     args = parser().parse_args(argv)
+    if args.repeat is not None or args.storage:
+        return series_main(args, argv)
     status, _ = run(args)
     return status

@@ -317,6 +317,17 @@ def _walk_cells(walk):
     return [str(walk["cycles"]), velocity(walk["wanted"]), velocity(walk["achieved"]), _cell(walk["forward_ratio"])]
 
 
+def read_beliefs(folder):
+    """{(side, unum): rows of belief.read} of the folder's belief_L9.log and friends."""
+    beliefs = {}
+    for name in sorted(os.listdir(folder)):
+        if name.startswith("belief_") and name.endswith(".log"):
+            key = name[len("belief_"):-len(".log")]
+            if key[:1] in ("L", "R") and key[1:].isdigit():
+                beliefs[(key[0], int(key[1:]))] = belief.read(os.path.join(folder, name))
+    return beliefs
+
+
 def rebuild(folder):
     """Builds report.json and report.md of a report folder from its recorded files; the report."""
     meta_path = os.path.join(folder, "meta.json")
@@ -325,12 +336,7 @@ def rebuild(folder):
         with open(meta_path) as f:
             meta = json.load(f)
     frames = load_truth(os.path.join(folder, "truth.jsonl"))
-    beliefs = {}
-    for name in sorted(os.listdir(folder)):
-        if name.startswith("belief_") and name.endswith(".log"):
-            key = name[len("belief_"):-len(".log")]
-            if key[:1] in ("L", "R") and key[1:].isdigit():
-                beliefs[(key[0], int(key[1:]))] = belief.read(os.path.join(folder, name))
+    beliefs = read_beliefs(folder)
     places = {}
     for side, config in (meta.get("configs") or {}).items():
         try:

@@ -42,7 +42,9 @@ def find_simulator(explicit=None):
     path = shutil.which(SERVER_NAME)
     if not path:
         raise NoSimulator(
-            "no simulator installed (%s not on the PATH and %s not set)" % (SERVER_NAME, SIMULATOR_VARIABLE)
+            "no simulator installed (%s not on the PATH and %s not set): install rcssserver3d 0.7.x from its "
+            "public source as README.md says (\"Play on the real simulator\"), then put it on the PATH or set %s "
+            "to its path" % (SERVER_NAME, SIMULATOR_VARIABLE, SIMULATOR_VARIABLE)
         )
     return path
 
@@ -102,6 +104,16 @@ def _listens(port):
 def listens_on_every_interface(port):
     """True when a socket listens on 0.0.0.0:port (False if unknown)."""
     return "00000000" in ((_listening_sockets() or {}).get(port) or [])
+
+
+def log_tail(path, lines=5):
+    """The last lines of a log, each on a line of its own led by "  | ", for a message."""
+    try:
+        with open(path, errors="replace") as log:
+            tail = log.read().splitlines()[-lines:]
+    except OSError:
+        return ""
+    return "".join("\n  | " + line for line in tail)
 
 
 def stop_process(process, first_signal=signal.SIGINT, wait=5.0):
@@ -167,13 +179,8 @@ class Server:
         raise FieldError("the simulator did not open its ports within %.0f s; see %s%s"
                          % (timeout, self.log_path, self._log_tail()))
 
-    def _log_tail(self, lines=5):
-        try:
-            with open(self.log_path, errors="replace") as log:
-                tail = log.read().splitlines()[-lines:]
-        except OSError:
-            return ""
-        return "".join("\n  | " + line for line in tail)
+    def _log_tail(self):
+        return log_tail(self.log_path)
 
     @property
     def alive(self):
@@ -242,7 +249,8 @@ class Agent:
 def check_agent(executable, config):
     """Complains clearly about a missing agent build or config folder."""
     if not os.path.isfile(executable) or not os.access(executable, os.X_OK):
-        raise FieldError("no agent at %s; build it first (cmake --build build --target Moravelkin)" % executable)
+        raise FieldError("no agent at %s; build it first (cmake -S . -B build && cmake --build build --target "
+                         "Moravelkin)" % executable)
     for name in ("formation.conf", "pso.in"):
         if not os.path.isfile(os.path.join(config, name)):
             raise FieldError("%s is missing from the config folder %s" % (name, config))

@@ -17,12 +17,12 @@ import json
 import math
 import os
 import queue
-import re
 import signal
 import threading
 import time
 
-from . import gait, simulator, walk_courses, walkconf
+from . import gait, simulator, storage as storage_module, walk_courses, walkconf
+from .storage import StorageError, hide_password  # noqa: F401  (the tuner's callers use them from here)
 
 REPOSITORY = simulator.REPOSITORY
 COEFFICIENTS = ["c%d" % i for i in range(10)]
@@ -43,10 +43,6 @@ VERIFY_RUNS = 3
 
 # This many failed trials in a row mean something other than a bad gait is wrong.
 FAILURES_IN_A_ROW = 5
-
-
-class StorageError(RuntimeError):
-    pass
 
 
 class GivingUp(RuntimeError):
@@ -124,6 +120,9 @@ class WalkSpace:
 GAIT = GaitSpace()
 
 
+CREATION_ATTEMPTS = 3
+
+
 def _optuna():
     try:
         import optuna
@@ -136,22 +135,21 @@ def _optuna():
     return optuna
 
 
-def hide_password(url):
-    return re.sub(r"(://[^:/@]*:)[^@]*@", r"\1***@", url)
-
-
 def open_study(storage, name, x0, seed=None, space=GAIT):
     """The study (created if new, its first trial the starting point); StorageError if unreachable
     or, for a walk study, searching other settings."""
     optuna = _optuna()
-    try:
-        rdb = optuna.storages.RDBStorage(storage)
-    except Exception as error:  # the database drivers raise their own kinds
-        first = str(error).strip().splitlines()[0] if str(error).strip() else type(error).__name__
-        hint = ""
-        if isinstance(error, ImportError):
-            hint = " (PostgreSQL needs python3-psycopg2, MySQL python3-pymysql)"
-        raise StorageError("cannot open the study storage %s: %s%s" % (hide_password(storage), first, hint))
+    for attempt in range(CREATION_ATTEMPTS):
+        try:
+            rdb = optuna.storages.RDBStorage(storage)
+            break
+        except Exception as error:  # the database drivers raise their own kinds
+            # Machines that open a new shared database at the same moment race to create its
+            # tables: the losers find them made on the next attempt.
+            if attempt + 1 < CREATION_ATTEMPTS and storage_module.created_meanwhile(error):
+                time.sleep(0.5)
+                continue
+            raise storage_module.describe(storage, error, "study storage")
     start = space.start_params(x0)
     sampler = optuna.samplers.CmaEsSampler(x0=start, sigma0=space.sigma0, seed=seed, n_startup_trials=0)
     study = optuna.create_study(storage=rdb, study_name=name, direction="maximize", sampler=sampler,

@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""replay.html in headless Chromium: the slider, driven from the keyboard, shows the recorded
+frame; robots, ball, score, game time, falls and beliefs are drawn where the recording has them
+(read from the page's state and from the canvas' pixels); play moves on. Exit status 77 (skipped)
+with one line when Chromium, its driver or selenium is not installed."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+import toolpath  # noqa: F401
+import replay_fixture
+from test_match import run
+from simfield import browser
+
+SKIPPED = 77
+LEFT, RIGHT, BALL, FALL = (0x1F, 0x77, 0xB4), (0xD6, 0x27, 0x28), (255, 255, 255), (0xFF, 0xDD, 0x00)
+
+
+class ReplayPageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        replay_fixture.write(cls.folder.name)
+        done = run("--report-only", cls.folder.name)
+        assert done.returncode == 0, done.stderr
+        cls.page = browser.open_page(os.path.join(cls.folder.name, "replay.html"))
+        browser.wait_for(cls.page, "window.replay.ready || window.replay.error")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.quit()
+        cls.folder.cleanup()
+
+    def state(self, name):
+        return self.page.execute_script("return window.replay." + name)
+
+    def slide_to(self, frame):
+        from selenium.webdriver.common.keys import Keys
+
+        slider = self.page.find_element("id", "slider")
+        slider.send_keys(Keys.HOME)
+        slider.send_keys(Keys.ARROW_RIGHT * frame)
+
+    def pixel(self, x, y):
+        """The canvas' colour at the page point (x, y)."""
+        return tuple(self.page.execute_script(
+            "const c = document.getElementById('field'), r = c.width / c.clientWidth;"
+            "return Array.from(c.getContext('2d').getImageData(Math.round(arguments[0] * r), "
+            "Math.round(arguments[1] * r), 1, 1).data).slice(0, 3);", x, y))
+
+    def assertColour(self, got, want):
+        self.assertLessEqual(max(abs(a - b) for a, b in zip(got, want)), 12, (got, want))
+
+    def robots(self):
+        return {r["side"] + str(r["unum"]): r for r in self.state("robotsDrawn")}
+
+    def test_the_slider_shows_the_recorded_frame(self):
+        self.assertIsNone(self.state("error"))
+        self.assertEqual(self.state("frames"), replay_fixture.FRAMES)  # the cut line is left out
+        self.slide_to(60)
+        self.assertEqual(self.state("frame"), 60)
+        robots = self.robots()
+        x, y = replay_fixture.l1(60)
+        self.assertAlmostEqual(robots["L1"]["x"], x, places=2)
+        self.assertEqual((robots["L1"]["heading"], robots["L1"]["lying"]), (0, False))
+        self.assertEqual((robots["R9"]["x"], robots["R9"]["y"], robots["R9"]["lying"]), (3.0, 2.0, True))
+        radius = 0.25 * self.state("toScreen(1, 0)[0] - replay.toScreen(0, 0)[0]")
+        # Below the number, inside the marker: the team's colour.
+        self.assertColour(self.pixel(robots["L1"]["px"], robots["L1"]["py"] + 0.6 * radius), LEFT)
+        self.assertColour(self.pixel(robots["R9"]["px"], robots["R9"]["py"] + 0.6 * radius), RIGHT)
+        ball = self.state("ballDrawn")
+        self.assertAlmostEqual(ball["x"], 3.0 * 60 / (replay_fixture.FRAMES - 1), places=2)
+        self.assertColour(self.pixel(ball["px"], ball["py"]), BALL)
+        hud = self.page.find_element("id", "hud").text
+        self.assertIn("score 0 : 0", hud)
+        self.assertIn("game time %.2f s" % replay_fixture.game_time(60), hud)
+        self.assertIn("PlayOn", hud)
+        self.assertEqual((self.state("fallsDrawn"), self.state("ghostsDrawn")), (1, 1))
+
+    def test_falls_beliefs_and_the_score_as_the_match_goes_on(self):
+        self.slide_to(5)  # before the kick-off: no fall yet, no belief to show
+        self.assertEqual((self.state("fallsDrawn"), self.state("ghostsDrawn")), (0, 0))
+        self.assertIn("BeforeKickOff", self.page.find_element("id", "hud").text)
+        self.slide_to(140)
+        self.assertIn("score 1 : 0", self.page.find_element("id", "hud").text)
+        self.assertFalse(self.robots()["R9"]["lying"])
+        # R9 has walked on: the cross where it fell shows.
+        fall = self.state("toScreen(3, 2)")
+        self.assertColour(self.pixel(*fall), FALL)
+        self.page.find_element("id", "ghosts").click()
+        self.assertEqual(self.state("ghostsDrawn"), 0)
+        self.page.find_element("id", "ghosts").click()
+        self.assertEqual(self.state("ghostsDrawn"), 1)
+
+    def test_play_moves_on_and_pause_stops(self):
+        self.slide_to(20)
+        self.page.find_element("id", "play").click()
+        browser.wait_for(self.page, "window.replay.frame > 30", timeout=20)
+        self.page.find_element("id", "play").click()
+        stopped = self.state("frame")
+        self.assertFalse(self.state("playing"))
+        self.assertEqual(self.state("frame"), stopped)
+        self.assertEqual(int(self.page.find_element("id", "slider").get_attribute("value")), stopped)
+
+
+def main():
+    try:
+        browser.check()
+    except browser.BrowserUnavailable as error:
+        print("%s: replay page checks skipped" % error)
+        return SKIPPED
+    result = unittest.main(exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
