@@ -5,6 +5,7 @@
 #include "Geometry/Vector.h"
 
 class WalkEngine;
+class KickSkills;
 
 // The right leg's kinematic solution (rows 2 to 6) of the last Set_IK call; Set_IK compares the
 // ankle roll against it to tell whether the posture has stopped jumping.
@@ -158,6 +159,10 @@ class Agent : public BasicAgent {
     VecPosition ankleRight;
 
     WalkEngine* walkEngine = nullptr;  // the omnidirectional walk when configured; not owned
+    KickSkills* kickSkills = nullptr;  // the kicks of kicks.conf when configured; not owned
+    // Where the ball play aims: turning round the ball and lining up face this field point.
+    double kickAimX = 10.5;
+    double kickAimY = 0;
     long engineCycle = -1;             // the cycle the engine last ran in
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot

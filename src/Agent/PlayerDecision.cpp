@@ -1,5 +1,7 @@
 #include "Agent/Player.h"
 #include "Agent/TuningFile.h"
+#include "Kicks/BallPlay.h"
+#include "Kicks/KickSkills.h"
 #include "WorldModel/WorldModel.h"
 
 bool isFall = false;
@@ -54,7 +56,7 @@ void Player::newDecision() {
 
 void Player::newDecision2() {
     // A kick once begun is finished, though the kicked ball is already far.
-    if (dste == 4 || wm->getBall()->getDistance() < 1.0) {
+    if (dste == 4 || dste == kQuickKickState || wm->getBall()->getDistance() < 1.0) {
         Decision();
     } else if (!isInLimit()) {
         updateLimitPoint();
@@ -79,6 +81,11 @@ bool Player::Decision() {
     // is lost, and a kick once begun is finished: a jump of the own position estimate (the head
     // looks down at the ball, so few landmarks are in view) or the kicked ball flying off must
     // not break them off half way.
+    // With kicks.conf the kick is chosen for the situation (src/Kicks/BallPlay.cpp).
+    if (kickSkills != nullptr) {
+        const BallPlayStep step = playChosenBall(*this, dste, me.getDistanceTo(ballAtMyHeight));
+        if (step != BallPlayStep::Usual) return step == BallPlayStep::Kicked;
+    }
     const bool closingIn = dste == 3 || dste == 4;
     if (!closingIn && me.getDistanceTo(Ball) > 1.0) {
         // Too far for the phases below: approach again from the start.
@@ -114,7 +121,7 @@ bool Player::Decision() {
             watchBall = true;
             set_Head(1, 0, 20, 2);
             set_Head(2, 0, 20, 2);
-            if (Both_kick()) {
+            if (kickSkills != nullptr ? kickSkills->kick(*this, KickKind::Long) : Both_kick()) {
                 dste = 5;
                 return true;
             }
