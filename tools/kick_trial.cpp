@@ -10,8 +10,8 @@
 // The older kick (--kick old, the default) kicks with --leg; the kicks of a kicks.conf (--kicks)
 // with the foot on the ball's side. --quick plays the quick short kick from the walk instead:
 // with the walk engine of --walk it walks the ball into reach, facing --aim, and kicks at once.
-// It prints "kick start" and "kick done" with the game time on standard error, and where it
-// believes the ball lies every half second on standard output.
+// It prints "kick start after T s" and "kick done after T s" (T from play on) on standard error,
+// and where it believes the ball lies every half second on standard output.
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -159,11 +159,11 @@ class TrialKicker : public Agent {
         }
         if (!started_) {
             started_ = true;
-            std::cerr << "kick start at " << wm->Time << std::endl;
+            std::cerr << "kick start after " << cycles_ * kCycleSeconds << " s" << std::endl;
         }
         if (kick()) {
             done_ = true;
-            std::cerr << "kick done at " << wm->Time << std::endl;
+            std::cerr << "kick done after " << cycles_ * kCycleSeconds << " s" << std::endl;
         }
     }
 

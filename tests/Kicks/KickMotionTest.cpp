@@ -135,8 +135,8 @@ TEST(KickMotion, TargetsStayWithinTheJointsRangesWhateverTheSensors) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     for (bool leftKicks : {false, true}) {
-        for (KickSensors sensors : {KickSensors{1e4, -1e4}, KickSensors{-1e4, 1e4},
-                                    KickSensors{nan, inf}}) {
+        for (KickSensors sensors :
+             {KickSensors{1e4, -1e4}, KickSensors{-1e4, 1e4}, KickSensors{nan, inf}}) {
             KickMotion motion(s);
             motion.start(kStanding, leftKicks);
             while (!motion.done()) {
