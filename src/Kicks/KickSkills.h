@@ -30,13 +30,15 @@ class KickSkills {
     // engine (nothing done).
     bool dribble(Agent& agent, double targetX, double targetY);
 
-    // Where a ball in the torso's frame (metres ahead, to the left) must lie for a kick.
+    // Whether a ball read in the torso's frame (metres ahead, to the left) lies in front of a
+    // foot for a kick. The reading is the one with the head pitched down at the feet, which
+    // places the ball about 0.045 m farther ahead than it lies: these bounds are 0.105 to 0.205 m
+    // ahead of the torso and 0.02 to 0.09 m beside its middle on the ground.
     static bool inReach(double ahead, double left);
-    // Reach of the kicks: the ball's centre ahead of the torso and beside its middle.
-    static constexpr double kReachAheadMin = 0.10;
-    static constexpr double kReachAheadMax = 0.24;
-    static constexpr double kReachBesideMin = 0.01;
-    static constexpr double kReachBesideMax = 0.10;
+    static constexpr double kReachAheadMin = 0.15;
+    static constexpr double kReachAheadMax = 0.25;
+    static constexpr double kReachBesideMin = 0.02;
+    static constexpr double kReachBesideMax = 0.09;
 
   private:
     enum class State { Idle, Stopping, Playing, Standing };
