@@ -105,7 +105,10 @@ class KickField(GaitField):
         return path
 
     def evaluate(self, values, repeats=1):
+        """As GaitField.evaluate; every candidate kicks from the same spots (the first `repeats`
+        of SPOTS), so that the spot does not decide between candidates."""
         self.check(values)
+        self.kicks = 0
         return super().evaluate(values, repeats)
 
     def walk_once(self, values):

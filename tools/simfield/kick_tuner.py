@@ -9,7 +9,7 @@ import os
 
 from . import kick_trials, kickconf, simulator, tuner
 
-KICK_SIGMA0 = 0.15
+KICK_SIGMA0 = 0.08
 
 
 class KickSpace:

@@ -11,7 +11,7 @@ from . import walkconf
 
 # Half widths of the search boxes around the start value, by the setting's last word.
 ANGLE_HALF_WIDTH = 20.0
-GAIN_HALF_WIDTH = 0.06
+GAIN_HALF_WIDTH = 0.02
 DURATION_SHARE = (0.5, 1.6)  # the box of a duration: these shares of the start value
 JOINT_GAIN_BOX = (40.0, 150.0)
 
