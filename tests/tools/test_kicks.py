@@ -70,15 +70,15 @@ class KickFiguresTest(unittest.TestCase):
         self.assertLess(f["score"], 0.0)
 
     def test_the_quick_kick_counts_from_the_ball_in_reach(self):
-        # The robot walks up to the ball: in reach (0.25 m ahead) at frame 5, the ball moves at 20.
+        # The robot walks up to the ball: in reach (0.21 m ahead) at frame 8, the ball moves at 21.
         poses, balls = [], []
         for i in range(60):
-            x = min(0.6 - 0.25, 0.05 * i)
+            x = min(0.6 - 0.15, 0.05 * i)
             poses.append((x, 0.0, 0.0, 1.0))
             share = min(1.0, max(0.0, (i - 20) / 10.0))
             balls.append((0.6 + 3.0 * share, 0.0, 0.042))
         f = kick_trials.kick_figures(frames_of(poses, balls), "", quick=True)
-        self.assertAlmostEqual(f["reach_to_move"], (21 - 7) * STEP, places=2)
+        self.assertAlmostEqual(f["reach_to_move"], (21 - 8) * STEP, places=2)
         self.assertAlmostEqual(f["distance"], 3.0, places=2)
 
 
