@@ -138,7 +138,7 @@ class KickField(GaitField):
             figures = kick_figures(frames, said, quick=bool(self.quick_walk))
         except ValueError as error:
             raise TrialFailed("the kick cannot be judged: %s" % error)
-        figures["spot"] = list(spot)
+        figures["spot"] = [QUICK_BALL_AHEAD if self.quick_walk else spot[0], spot[1]]
         return figures
 
 
