@@ -5,11 +5,12 @@
 //
 //   kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING] [--kick old|long|short]
 //              [--kicks FILE] [--leg left|right] [--wait S] [--head-pitch D] [--quick]
-//              [--walk FILE] [--aim X,Y] [--check-kicks FILE]
+//              [--walk FILE] [--aim X,Y] [--dribble] [--check-kicks FILE]
 //
 // The older kick (--kick old, the default) kicks with --leg; the kicks of a kicks.conf (--kicks)
 // with the foot on the ball's side. --quick plays the quick short kick from the walk instead:
 // with the walk engine of --walk it walks the ball into reach, facing --aim, and kicks at once.
+// --dribble walks the ball towards --aim with the walk engine for the rest of the trial.
 // It prints "kick start after T s" and "kick done after T s" (T from play on) on standard error,
 // and where it believes the ball lies every half second on standard output.
 #include <cmath>
@@ -34,14 +35,16 @@ const double kCycleSeconds = 0.02;
 const char* const kUsage =
     "usage: kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING]\n"
     "                  [--kick old|long|short] [--kicks FILE] [--leg left|right] [--wait S]\n"
-    "                  [--head-pitch D] [--quick] [--walk FILE] [--aim X,Y] [--check-kicks FILE]\n"
+    "                  [--head-pitch D] [--quick] [--walk FILE] [--aim X,Y] [--dribble]\n"
+    "                  [--check-kicks FILE]\n"
     "  --kick        the older kick (default), or the long or short kick of --kicks\n"
     "  --kicks       the kicks.conf to read (needed for long and short)\n"
     "  --leg         the older kick's leg (default right); the others kick with the ball's side\n"
     "  --wait        seconds of standing in play on before the kick (default 2)\n"
     "  --head-pitch  the head's pitch while waiting (default -40: the ball at the feet in view)\n"
     "  --quick       the quick short kick: walk the ball into reach and kick (needs --walk)\n"
-    "  --aim         where the quick kick aims (default 10.5,0, the opponent's goal)\n"
+    "  --aim         where the quick kick aims and dribbling goes (default 10.5,0, the goal)\n"
+    "  --dribble     walk the ball towards --aim instead of kicking (needs --kicks and --walk)\n"
     "  --check-kicks read this kicks.conf as the player does and exit: status 0 when it is\n"
     "                sound, 1 with the reader's message otherwise\n";
 
@@ -56,6 +59,7 @@ struct Settings {
     double wait = 2;
     double headPitch = -40;
     bool quick = false;
+    bool dribble = false;
     std::string walk;
     double aim[2] = {10.5, 0};
     std::string checkKicks;
@@ -74,8 +78,8 @@ bool readNumbers(const std::string& text, double* out, int count) {
 std::string readSettings(int argc, char** argv, Settings& s) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--quick") {
-            s.quick = true;
+        if (name == "--quick" || name == "--dribble") {
+            (name == "--quick" ? s.quick : s.dribble) = true;
             continue;
         }
         if (i + 1 >= argc) return "option " + name + " needs a value";
@@ -115,7 +119,8 @@ std::string readSettings(int argc, char** argv, Settings& s) {
         if (!ok || value.empty()) return "bad value '" + value + "' for " + name;
     }
     if (s.kick != "old" && s.kicks.empty()) return "--kick " + s.kick + " needs --kicks";
-    if (s.quick && (s.kicks.empty() || s.walk.empty())) return "--quick needs --kicks and --walk";
+    if ((s.quick || s.dribble) && (s.kicks.empty() || s.walk.empty()))
+        return "--quick and --dribble need --kicks and --walk";
     return "";
 }
 
@@ -168,6 +173,8 @@ class TrialKicker : public Agent {
     }
 
     bool kick() {
+        if (settings_.dribble)
+            return !kickSkills->dribble(*this, settings_.aim[0], settings_.aim[1]);
         if (settings_.quick)
             return kickSkills->quickShortKick(*this, settings_.aim[0], settings_.aim[1]);
         // The head stays level through the kick, as in the ball play.

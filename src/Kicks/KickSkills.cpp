@@ -25,10 +25,13 @@ const double kFacingError = 15;  // degrees off the aim that still kick
 const double kDribbleBallAhead = 0.02;
 const double kDribbleSpeed = 0.35;
 const double kDribbleFacing = 25;
-const double kSideGain = 2.0;   // m/s per metre off
+const double kSideGain = 3.0;   // m/s per metre off
 const double kAheadGain = 2.0;  // m/s per metre off
-const double kTurnGain = 1.5;   // degrees/s per degree off
-const double kMaxSide = 0.2;
+const double kTurnGain = 3.0;   // degrees/s per degree off
+const double kMaxSide = 0.25;
+// Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
+// one foot the ball would roll off to that side.
+const double kOffSideStop = 0.12;
 const double kMaxTurn = 60;
 
 double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
@@ -109,6 +112,7 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     double forward = clamp((ball.get(0) - ahead) * kAheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
+    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / kOffSideStop);
     agent.engineWalk(forward, sideways, turn);
 }
 
