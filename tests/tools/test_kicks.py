@@ -119,9 +119,10 @@ class KickConfTest(unittest.TestCase):
             self.assertIsNone(kickconf.check(driver, path))
             values["long.swing.kick_knee"] = -131
             kickconf.write(path, values, template)
+            line = next(n for n, text in enumerate(template.splitlines(), 1)
+                        if text.split() and text.split()[0] == "long.swing.kick_knee")
             self.assertEqual(kickconf.check(driver, path),
-                             "%s:%d: long.swing.kick_knee: -131 is outside -130 to 1"
-                             % (path, template.splitlines().index("long.swing.kick_knee -22") + 1))
+                             "%s:%d: long.swing.kick_knee: -131 is outside -130 to 1" % (path, line))
 
 
 if __name__ == "__main__":
