@@ -160,10 +160,10 @@ class Agent : public BasicAgent {
 
     WalkEngine* walkEngine = nullptr;  // the omnidirectional walk when configured; not owned
     KickSkills* kickSkills = nullptr;  // the kicks of kicks.conf when configured; not owned
+    long engineCycle = -1;             // the cycle the engine last ran in
     // Where the ball play aims: turning round the ball and lining up face this field point.
     double kickAimX = 10.5;
     double kickAimY = 0;
-    long engineCycle = -1;             // the cycle the engine last ran in
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot
     int walkPriode = 0;    // phase within the current step, 0 to 10
