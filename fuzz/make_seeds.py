@@ -44,10 +44,13 @@ def seeds_for(target):
         return [open(os.path.join(root, "config", "pso.in"), "rb").read()]
     if target == "walk_conf":
         return [open(os.path.join(root, "config", "walk.conf"), "rb").read()]
+    if target == "kicks_conf":
+        return [open(os.path.join(root, "config", "kicks.conf"), "rb").read()]
     raise SystemExit("unknown target " + target)
 
 
-for target in ["tree", "world_model", "cycle", "framing", "formation", "tuning_file", "walk_conf"]:
+for target in ["tree", "world_model", "cycle", "framing", "formation", "tuning_file", "walk_conf",
+               "kicks_conf"]:
     folder = os.path.join(corpus, target)
     os.makedirs(folder, exist_ok=True)
     if os.listdir(folder):

@@ -7,11 +7,11 @@
 # in build-fuzz/runs.log. Exits with a failure status when any target found a fault.
 #
 # usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer options]
-#        TARGET: tree world_model cycle framing formation tuning_file walk_conf
+#        TARGET: tree world_model cycle framing formation tuning_file walk_conf kicks_conf
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(tree world_model cycle framing formation tuning_file walk_conf)
+targets=(tree world_model cycle framing formation tuning_file walk_conf kicks_conf)
 if [ $# -lt 2 ]; then
   echo "usage: $0 TARGET|all SECONDS [libFuzzer options]; targets: ${targets[*]}" >&2
   exit 2

@@ -10,6 +10,7 @@
 #include "Behaviour/TeamPlay.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
+#include "Kicks/KickSkills.h"
 #include "Motion/WalkEngine.h"
 #include "Options.h"
 #include "WorldModel/WorldModel.h"
@@ -44,6 +45,16 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<WalkEngine> walkEngine;
     if (walkFile == WalkFile::Read) walkEngine.reset(new WalkEngine(walkParameters));
+    // The kicks' postures, read the same way: without kicks.conf the player keeps the older kick.
+    KickParameters kickParameters;
+    std::string kickProblem;
+    const KickFile kickFile = loadKickFile("kicks.conf", kickParameters, kickProblem);
+    if (kickFile == KickFile::Faulty) {
+        std::cerr << kickProblem << std::endl;
+        return EXIT_FAILURE;
+    }
+    std::unique_ptr<KickSkills> kickSkills;
+    if (kickFile == KickFile::Read) kickSkills.reset(new KickSkills(kickParameters));
     // A write to a connection the server has closed must fail, not kill the process, so that the
     // cycle can notice the closed connection and end normally.
     std::signal(SIGPIPE, SIG_IGN);
@@ -70,6 +81,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TeamPlay> teamPlay;
     if (teamFile == TeamFile::Read) teamPlay.reset(new TeamPlay(teamSettings));
     player.teamPlay = teamPlay.get();
+    player.kickSkills = kickSkills.get();
     std::unique_ptr<BeliefLog> beliefLog(BeliefLog::fromEnvironment());
     player.beliefLog = beliefLog.get();
     if (!player.sendRSG()) {

@@ -4,8 +4,9 @@
 #   ./start.sh HOST [PORT] [TEAM]       PORT defaults to 3100, TEAM to Moravelkin
 #
 # Each player runs in this folder, since it reads formation.conf and pso.in from its working
-# directory, and walk.conf when it is there (without it the players walk with pso.in's gait; a
-# faulty one stops every player at once, and its log says which line). Player N writes its
+# directory, and walk.conf and kicks.conf when they are there (without walk.conf the players walk
+# with pso.in's gait, without kicks.conf they keep the older kick; a faulty one stops every player
+# at once, and its log says which line). Player N writes its
 # standard output and error to log/playerN.log; the process ids go to team.pid, one a line in
 # player order. ./kill.sh stops the team.
 set -u
@@ -43,7 +44,8 @@ port=$((10#$port))
 if [ ! -f "$agent" ] || [ ! -x "$agent" ]; then
   fail "no executable Moravelkin in $folder"
 fi
-# walk.conf is optional: the players check it themselves and end at once when it is faulty.
+# walk.conf and kicks.conf are optional: the players check them themselves and end at once when
+# one is faulty.
 for file in formation.conf pso.in; do
   if [ ! -f "$file" ] || [ ! -r "$file" ]; then
     fail "$file is missing from $folder (the players read it from there)"

@@ -145,12 +145,13 @@ TEST(TeamFolderTest, InstallLaysOutASelfContainedFolder) {
     }
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"Moravelkin", "README", "formation.conf",
-                                                 "kill.sh", "pso.in", "start.sh", "team.conf",
-                                                 "walk.conf"}));
+                                                 "kicks.conf", "kill.sh", "pso.in", "start.sh",
+                                                 "team.conf", "walk.conf"}));
     for (const char* program : {"Moravelkin", "start.sh", "kill.sh"}) {
         EXPECT_TRUE(isExecutable(team.path + "/" + program)) << program;
     }
-    for (const char* config : {"formation.conf", "pso.in", "walk.conf", "team.conf"}) {
+    for (const char* config :
+         {"formation.conf", "pso.in", "walk.conf", "team.conf", "kicks.conf"}) {
         EXPECT_EQ(readFile(team.path + "/" + config),
                   readFile(std::string(CONFIG_DIR) + "/" + config))
             << config;
@@ -316,6 +317,14 @@ TEST(TeamFolderTest, BadInputFailsClearlyWithNothingLeftRunning) {
         std::ofstream(path) << text;
         return std::vector<std::string>{"127.0.0.1", port};
     };
+    int kickLine = 0;
+    const auto faultyKickFile = [port, &kickLine](const TeamFolder& team) {
+        const std::string path = team.path + "/kicks.conf";
+        const std::string text =
+            walkFileWith(path, "long.swing.kick_knee", "long.swing.kick_knee -200", kickLine);
+        std::ofstream(path) << text;
+        return std::vector<std::string>{"127.0.0.1", port};
+    };
     const std::vector<BadStart> cases = {
         {"no host", plain({}), "usage: ./start.sh HOST [PORT] [TEAM]", false},
         {"too many arguments", plain({"127.0.0.1", port, "Blue", "x"}), "usage:", false},
@@ -334,6 +343,7 @@ TEST(TeamFolderTest, BadInputFailsClearlyWithNothingLeftRunning) {
         {"team name the player refuses", plain({"127.0.0.1", port, "Bad(name"}),
          "Invalid team name \"Bad(name\"", true},
         {"faulty walk file", faultyWalkFile, "walk.conf:", true},
+        {"faulty kicks file", faultyKickFile, "kicks.conf:", true},
     };
     for (const BadStart& bad : cases) {
         SCOPED_TRACE(bad.name);
@@ -345,6 +355,13 @@ TEST(TeamFolderTest, BadInputFailsClearlyWithNothingLeftRunning) {
         if (bad.name == "faulty walk file") {
             ASSERT_GT(walkLine, 0) << "the installed walk.conf sets no max_forward";
             EXPECT_NE(start.err.find("walk.conf:" + std::to_string(walkLine) + ": max_forward"),
+                      std::string::npos)
+                << start.err;
+        }
+        if (bad.name == "faulty kicks file") {
+            ASSERT_GT(kickLine, 0) << "the installed kicks.conf sets no long.swing.kick_knee";
+            EXPECT_NE(start.err.find("kicks.conf:" + std::to_string(kickLine) +
+                                     ": long.swing.kick_knee: -200 is outside"),
                       std::string::npos)
                 << start.err;
         }

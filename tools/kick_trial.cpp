@@ -1,35 +1,133 @@
-// A kicking trial for placing the ball and tuning the kick: connects to the simulator as one
+// A kicking trial for placing the ball and tuning the kicks: connects to the simulator as one
 // player, is beamed to a start place before the kick-off and stands there; once the game is in
 // play on it stands still for a while (time for whoever runs the trial to place the ball), then
-// kicks once with the chosen leg and stands again. Whoever runs the trial judges it from the
-// server's ground truth.
+// kicks once and stands again. Whoever runs the trial judges it from the server's ground truth.
 //
-//   kick_trial PORT NUMBER X Y HEADING LEG [WAIT [HEAD_PITCH]]
+//   kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING] [--kick old|long|short]
+//              [--kicks FILE] [--leg left|right] [--wait S] [--head-pitch D] [--quick]
+//              [--walk FILE] [--aim X,Y] [--dribble] [--check-kicks FILE]
 //
-// LEG is "left" or "right"; WAIT the seconds of standing in play on before the kick (default 2);
-// HEAD_PITCH the head's pitch in degrees, held throughout (default 0). Every half second it
-// prints where it believes the ball lies relative to its torso.
+// The older kick (--kick old, the default) kicks with --leg; the kicks of a kicks.conf (--kicks)
+// with the foot on the ball's side. --quick plays the quick short kick from the walk instead:
+// with the walk engine of --walk it walks the ball into reach, facing --aim, and kicks at once.
+// --dribble walks the ball towards --aim with the walk engine for the rest of the trial.
+// It prints "kick start after T s" and "kick done after T s" (T from play on) on standard error,
+// and where it believes the ball lies every half second on standard output.
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "Agent/Agent.h"
-#include "Agent/TuningFile.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
+#include "Kicks/KickSkills.h"
+#include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
 const double kCycleSeconds = 0.02;
 
+const char* const kUsage =
+    "usage: kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING]\n"
+    "                  [--kick old|long|short] [--kicks FILE] [--leg left|right] [--wait S]\n"
+    "                  [--head-pitch D] [--quick] [--walk FILE] [--aim X,Y] [--dribble]\n"
+    "                  [--check-kicks FILE]\n"
+    "  --kick        the older kick (default), or the long or short kick of --kicks\n"
+    "  --kicks       the kicks.conf to read (needed for long and short)\n"
+    "  --leg         the older kick's leg (default right); the others kick with the ball's side\n"
+    "  --wait        seconds of standing in play on before the kick (default 2)\n"
+    "  --head-pitch  the head's pitch while waiting (default -40: the ball at the feet in view)\n"
+    "  --quick       the quick short kick: walk the ball into reach and kick (needs --walk)\n"
+    "  --aim         where the quick kick aims and dribbling goes (default 10.5,0, the goal)\n"
+    "  --dribble     walk the ball towards --aim instead of kicking (needs --kicks and --walk)\n"
+    "  --check-kicks read this kicks.conf as the player does and exit: status 0 when it is\n"
+    "                sound, 1 with the reader's message otherwise\n";
+
+struct Settings {
+    int port = 3100;
+    int number = 9;
+    std::string team = "Moravelkin";
+    double start[3] = {-3, 0, 0};
+    std::string kick = "old";
+    std::string kicks;
+    bool leftLeg = false;
+    double wait = 2;
+    double headPitch = -40;
+    bool quick = false;
+    bool dribble = false;
+    std::string walk;
+    double aim[2] = {10.5, 0};
+    std::string checkKicks;
+};
+
+bool readNumbers(const std::string& text, double* out, int count) {
+    std::istringstream in(text);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && in.get() != ',') return false;
+        if (!(in >> out[i]) || !std::isfinite(out[i])) return false;
+    }
+    return in.peek() == std::char_traits<char>::eof();
+}
+
+// An error message naming the bad option, or "" when every option was read.
+std::string readSettings(int argc, char** argv, Settings& s) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--quick" || name == "--dribble") {
+            (name == "--quick" ? s.quick : s.dribble) = true;
+            continue;
+        }
+        if (i + 1 >= argc) return "option " + name + " needs a value";
+        const std::string value = argv[++i];
+        bool ok = true;
+        double n = 0;
+        if (name == "--port" || name == "--number") {
+            const double high = name == "--port" ? 65535 : 11;
+            ok = readNumbers(value, &n, 1) && n >= 1 && n <= high && n == std::floor(n);
+            (name == "--port" ? s.port : s.number) = static_cast<int>(n);
+        } else if (name == "--team") {
+            s.team = value;
+            ok = !value.empty() && value.find_first_of("() \t\"") == std::string::npos;
+        } else if (name == "--start") {
+            ok = readNumbers(value, s.start, 3);
+        } else if (name == "--kick") {
+            s.kick = value;
+            ok = value == "old" || value == "long" || value == "short";
+        } else if (name == "--kicks") {
+            s.kicks = value;
+        } else if (name == "--leg") {
+            s.leftLeg = value == "left";
+            ok = value == "left" || value == "right";
+        } else if (name == "--wait") {
+            ok = readNumbers(value, &s.wait, 1) && s.wait >= 0;
+        } else if (name == "--head-pitch") {
+            ok = readNumbers(value, &s.headPitch, 1) && std::fabs(s.headPitch) <= 45;
+        } else if (name == "--walk") {
+            s.walk = value;
+        } else if (name == "--aim") {
+            ok = readNumbers(value, s.aim, 2);
+        } else if (name == "--check-kicks") {
+            s.checkKicks = value;
+        } else {
+            return "unknown option " + name;
+        }
+        if (!ok || value.empty()) return "bad value '" + value + "' for " + name;
+    }
+    if (s.kick != "old" && s.kicks.empty()) return "--kick " + s.kick + " needs --kicks";
+    if ((s.quick || s.dribble) && (s.kicks.empty() || s.walk.empty()))
+        return "--quick and --dribble need --kicks and --walk";
+    return "";
+}
+
 class TrialKicker : public Agent {
   public:
-    TrialKicker(WorldModel* world, Connection* connection) : Agent(world, connection) {}
+    TrialKicker(WorldModel* world, Connection* connection, const Settings& settings)
+        : Agent(world, connection), settings_(settings) {}
 
     bool runCycle() {
         const bool received = mConnection->receive(str);
@@ -40,42 +138,59 @@ class TrialKicker : public Agent {
         return received;
     }
 
-    VecPosition start{0, 0, 0};
-    bool leftLeg = false;
-    double wait = 2;
-    double headPitch = 0;  // held throughout, to see the ball near the feet
-
   private:
     void decide() {
-        set_Head(1, 0, 20, 1);
-        set_Head(2, headPitch, 20, 1);
         // What the robot makes of the ball, for comparing with the ground truth.
         if (++decisions_ % 25 == 0) {
             const Vector<float, 3> ball = wm->getBallInBody();
             std::cout << "t " << wm->Time << " ball_ahead " << ball.get(0) << " ball_left "
-                      << ball.get(1) << " head " << wm->head[0] << " " << wm->head[1] << std::endl;
+                      << ball.get(1) << std::endl;
         }
         if (wm->isBeforeKickOff()) {
             if (!beamed_) {
                 beam = true;
                 count = 0;
-                Beam_Pos = start;
+                Beam_Pos = VecPosition(settings_.start[0], settings_.start[1], settings_.start[2]);
                 beamed_ = true;
             }
+            holdHead(settings_.headPitch);
             reset(10);
             return;
         }
-        if (!wm->isPlayOn() || done_ || ++cycles_ * kCycleSeconds < wait) {
+        if (!wm->isPlayOn() || done_ || ++cycles_ * kCycleSeconds < settings_.wait) {
+            holdHead(settings_.headPitch);
             reset(10);
             return;
         }
-        if (Kick(leftLeg, 1)) {
+        if (!started_) {
+            started_ = true;
+            std::cerr << "kick start after " << cycles_ * kCycleSeconds << " s" << std::endl;
+        }
+        if (kick()) {
             done_ = true;
             std::cerr << "kick done after " << cycles_ * kCycleSeconds << " s" << std::endl;
         }
     }
 
+    bool kick() {
+        if (settings_.dribble)
+            return !kickSkills->dribble(*this, settings_.aim[0], settings_.aim[1]);
+        if (settings_.quick)
+            return kickSkills->quickShortKick(*this, settings_.aim[0], settings_.aim[1]);
+        // The head stays level through the kick, as in the ball play.
+        holdHead(0);
+        if (settings_.kick == "old") return Kick(settings_.leftLeg, 1);
+        return kickSkills->kick(*this, settings_.kick == "long" ? KickKind::Long : KickKind::Short);
+    }
+
+    void holdHead(double pitch) {
+        set_Head(1, 0, 20, 1);
+        set_Head(2, pitch, 20, 1);
+    }
+
+    const Settings& settings_;
     bool beamed_ = false;
+    bool started_ = false;
     bool done_ = false;
     long cycles_ = 0;
     long decisions_ = 0;
@@ -83,56 +198,54 @@ class TrialKicker : public Agent {
 
 }  // namespace
 
-namespace {
-
-const char* const kUsage =
-    "usage: kick_trial PORT NUMBER X Y HEADING left|right [WAIT [HEAD_PITCH]]\n";
-
-// The whole of `text` as a number, or false.
-bool readNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(out);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    if (argc < 7 || argc > 9 ||
-        (std::strcmp(argv[6], "left") != 0 && std::strcmp(argv[6], "right") != 0)) {
-        std::cerr << kUsage;
+    Settings settings;
+    const std::string problem = readSettings(argc, argv, settings);
+    if (!problem.empty()) {
+        std::cerr << "kick_trial: " << problem << "\n" << kUsage;
         return EXIT_FAILURE;
     }
-    // PORT NUMBER X Y HEADING, then WAIT and HEAD_PITCH when given.
-    double values[8] = {0, 0, 0, 0, 0, 0, 2, 0};
-    for (int i = 1; i < argc; ++i) {
-        if (i == 6) continue;
-        if (!readNumber(argv[i], values[i - 1])) {
-            std::cerr << "kick_trial: '" << argv[i] << "' is not a number\n" << kUsage;
+    KickParameters kickParameters;
+    std::string kickProblem;
+    if (!settings.checkKicks.empty()) {
+        if (readKickParameters(settings.checkKicks, kickParameters, kickProblem))
+            return EXIT_SUCCESS;
+        std::cerr << "kick_trial: " << kickProblem << std::endl;
+        return EXIT_FAILURE;
+    }
+    std::unique_ptr<KickSkills> kickSkills;
+    if (!settings.kicks.empty()) {
+        if (!readKickParameters(settings.kicks, kickParameters, kickProblem)) {
+            std::cerr << "kick_trial: " << kickProblem << std::endl;
             return EXIT_FAILURE;
         }
+        kickSkills.reset(new KickSkills(kickParameters));
     }
-    if (values[0] < 1 || values[0] > 65535 || values[1] < 1 || values[1] > 11) {
-        std::cerr << "kick_trial: the port must be 1 to 65535 and the player number 1 to 11\n"
-                  << kUsage;
-        return EXIT_FAILURE;
+    WalkParameters walkParameters;
+    std::unique_ptr<WalkEngine> walkEngine;
+    if (!settings.walk.empty()) {
+        std::string walkProblem;
+        if (!readWalkParameters(settings.walk, walkParameters, walkProblem)) {
+            std::cerr << "kick_trial: " << walkProblem << std::endl;
+            return EXIT_FAILURE;
+        }
+        walkEngine.reset(new WalkEngine(walkParameters));
     }
     std::signal(SIGPIPE, SIG_IGN);
     WorldModel world;
     std::unique_ptr<Connection> connection;
     try {
-        connection.reset(new Connection("127.0.0.1", static_cast<unsigned int>(values[0])));
+        connection.reset(new Connection("127.0.0.1", static_cast<unsigned int>(settings.port)));
     } catch (const OpenErr& e) {
         std::cerr << "kick_trial: cannot open a socket: " << e.what() << std::endl;
         return EXIT_FAILURE;
     }
     if (!connection->init()) return EXIT_FAILURE;
-    TrialKicker kicker(&world, connection.get());
-    kicker.number = static_cast<int>(values[1]);
-    kicker.start = VecPosition(values[2], values[3], values[4]);
-    kicker.leftLeg = std::strcmp(argv[6], "left") == 0;
-    kicker.wait = values[6];
-    kicker.headPitch = values[7];
+    TrialKicker kicker(&world, connection.get(), settings);
+    kicker.number = settings.number;
+    kicker.TeamName = settings.team;
+    kicker.walkEngine = walkEngine.get();
+    kicker.kickSkills = kickSkills.get();
     kicker.syncMode = BasicAgent::syncFromEnvironment();
     if (!kicker.sendRSG()) return EXIT_FAILURE;
     while (kicker.runCycle()) {

@@ -5,6 +5,7 @@
 #include "Geometry/Vector.h"
 
 class WalkEngine;
+class KickSkills;
 
 // The right leg's kinematic solution (rows 2 to 6) of the last Set_IK call; Set_IK compares the
 // ankle roll against it to tell whether the posture has stopped jumping.
@@ -158,7 +159,11 @@ class Agent : public BasicAgent {
     VecPosition ankleRight;
 
     WalkEngine* walkEngine = nullptr;  // the omnidirectional walk when configured; not owned
+    KickSkills* kickSkills = nullptr;  // the kicks of kicks.conf when configured; not owned
     long engineCycle = -1;             // the cycle the engine last ran in
+    // Where the ball play aims: turning round the ball and lining up face this field point.
+    double kickAimX = 10.5;
+    double kickAimY = 0;
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot
     int walkPriode = 0;    // phase within the current step, 0 to 10

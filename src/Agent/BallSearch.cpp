@@ -41,7 +41,7 @@ bool Agent::turntonormal(float error) {
 
 bool Agent::turntonormalaball(float error) {
     Vector<float, 3> goalCentre;
-    goalCentre.setElements(10.5, 0, 0);
+    goalCentre.setElements(kickAimX, kickAimY, 0);
     if (error > std::abs(wm->get_theta_vec(goalCentre))) {
         turntonormstate = 0;
         return true;

@@ -69,7 +69,7 @@ bool Agent::lineUp() {
             // The walk's side gain steps to the right when positive.
             const double side = clamp(-beside * kSideGainPerMetre, kMaxSideGain);
             Vector<float, 3> goalCentre;
-            goalCentre.setElements(10.5, 0, 0);
+            goalCentre.setElements(kickAimX, kickAimY, 0);
             const double rotate =
                 clamp(-wm->get_theta_vec(goalCentre) * kRotatePerDegree, kMaxRotate);
             walkFine(forward, side, rotate, 5);

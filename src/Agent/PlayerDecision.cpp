@@ -1,6 +1,8 @@
 #include "Agent/Player.h"
 #include "Agent/TuningFile.h"
 #include "Behaviour/TeamPlay.h"
+#include "Kicks/BallPlay.h"
+#include "Kicks/KickSkills.h"
 #include "WorldModel/WorldModel.h"
 
 bool isFall = false;
@@ -15,12 +17,12 @@ void Player::newDecision() {
     }
     setLimit();
 
-    // Before a kick-off and after a goal: beam once per placement phase, then stand.
     // Teammates are heard and told in every play mode, also while this player is down.
     // (IsFall counts its calls, so the fall flags it keeps are read instead.)
     if (teamPlay != nullptr)
         teamPlay->listenAndSpeak(*this,
                                  isFall || wm->Fright || wm->Fleft || wm->Fback || wm->Ffront);
+    // Before a kick-off and after a goal: beam once per placement phase, then stand.
     if (wm->isBeforeKickOff()) {
         if (lastPM) {
             beamplace();
@@ -62,7 +64,7 @@ void Player::newDecision() {
 
 void Player::newDecision2() {
     // A kick once begun is finished, though the kicked ball is already far.
-    if (dste == 4 || wm->getBall()->getDistance() < 1.0) {
+    if (dste == 4 || dste == kQuickKickState || wm->getBall()->getDistance() < 1.0) {
         Decision();
     } else if (!isInLimit()) {
         updateLimitPoint();
@@ -87,6 +89,11 @@ bool Player::Decision() {
     // is lost, and a kick once begun is finished: a jump of the own position estimate (the head
     // looks down at the ball, so few landmarks are in view) or the kicked ball flying off must
     // not break them off half way.
+    // With kicks.conf the kick is chosen for the situation (src/Kicks/BallPlay.cpp).
+    if (kickSkills != nullptr) {
+        const BallPlayStep step = playChosenBall(*this, dste, me.getDistanceTo(ballAtMyHeight));
+        if (step != BallPlayStep::Usual) return step == BallPlayStep::Kicked;
+    }
     const bool closingIn = dste == 3 || dste == 4;
     if (!closingIn && me.getDistanceTo(Ball) > 1.0) {
         // Too far for the phases below: approach again from the start.
@@ -122,7 +129,7 @@ bool Player::Decision() {
             watchBall = true;
             set_Head(1, 0, 20, 2);
             set_Head(2, 0, 20, 2);
-            if (Both_kick()) {
+            if (kickSkills != nullptr ? kickSkills->kick(*this, KickKind::Long) : Both_kick()) {
                 dste = 5;
                 return true;
             }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Agent/Player.h"
+#include "Kicks/BallPlay.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -91,7 +92,7 @@ void TeamPlay::play(Player& player) {
     player.obstacleClearance = static_cast<float>(settings_.clearance);
 
     // A kick once begun is finished, whatever the roles say now.
-    if (player.dste == 4 && role_ != Role::Goalie) {
+    if ((player.dste == 4 || player.dste == kQuickKickState) && role_ != Role::Goalie) {
         player.Decision();
         return;
     }

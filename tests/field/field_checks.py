@@ -13,9 +13,12 @@
   turning on the spot, and walking up to a ball, lining up and kicking; each without a fall and
   at ENGINE_* figures that every measured run beat with margin (the figures are printed);
 - team: two minutes of our team against a copy of itself, both with the team play: around each
-  side's ball player at most one teammate within 1 m for at least TEAM_CROWDING of play on.
+  side's ball player at most one teammate within 1 m for at least TEAM_CROWDING of play on;
 - goalkeeper: tools/goalie_drill's shots that reach the goal at our goalkeeper alone; it must keep
-  out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS.
+  out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS;
+- kick: the shipped kicks.conf's long kick, in real time, of a ball placed in front of the right
+  foot of a standing robot, KICK_RUNS times: the ball must go KICK_DISTANCE or more on average
+  in the robot's heading, each kick without a fall (the figures are printed).
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -70,6 +73,10 @@ TEAM_CROWDING = 0.8
 GOALKEEPER_SHOTS = 6
 GOALKEEPER_KEPT = 3
 GOALKEEPER_SEED = 11
+# The long kick of the shipped kicks.conf (see README, "Kicks", for the measured figures); the
+# check leaves room for a loaded machine.
+KICK_RUNS = 3
+KICK_DISTANCE = 3.0
 
 
 class CheckFailed(AssertionError):
@@ -264,8 +271,31 @@ def goalkeeper(options):
     require(kept >= GOALKEEPER_KEPT, "kept out %d of %d shots, fewer than %d" % (kept, GOALKEEPER_SHOTS, GOALKEEPER_KEPT))
 
 
+def kick(options):
+    from simfield import kick_trials, kickconf
+
+    config = os.path.join(simulator.REPOSITORY, "config", "kicks.conf")
+    with open(config) as f:
+        template = f.read()
+    field = kick_trials.KickField(simulator.find_simulator(options.simulator),
+                                  os.path.join(os.path.dirname(os.path.abspath(options.agent)), "kick_trial"),
+                                  os.path.join(options.out_root, "kick"), kind="long", template=template)
+    values = kickconf.read(config)
+    kicks = []
+    try:
+        for _ in range(KICK_RUNS):
+            kicks.append(field.kick_once(values))
+            print("kick: %s" % kick_trials.summary({"kick": kicks[-1]}))
+    finally:
+        field.close()
+    mean = sum(k["distance"] for k in kicks) / len(kicks)
+    print("kick: %d long kicks, %.2f m on average" % (len(kicks), mean))
+    require(not any(k["fell"] for k in kicks), "the robot fell in a kick")
+    require(mean >= KICK_DISTANCE, "the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
+
+
 CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine),
-          ("team", team), ("goalkeeper", goalkeeper)]
+          ("team", team), ("goalkeeper", goalkeeper), ("kick", kick)]
 
 
 def main():

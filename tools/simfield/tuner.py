@@ -405,7 +405,7 @@ def run_verification(study, space, field, k, runs, out, say=print):
     if winner is None:
         say("no candidate could be walked in real time")
         return None
-    space.write(winner["params"], os.path.join(out, "walk.conf"))
+    space.write(winner["params"], os.path.join(out, getattr(space, "verified_file", "walk.conf")))
     say("verified best: trial %d, mean real-time score %.3f %s"
         % (winner["trial"], _mean(winner["scores"]), space.summary(winner["worst"] or {})))
     return winner
@@ -466,6 +466,21 @@ def parser():
     walk.add_argument("--measure-walk", metavar="WALK_CONF",
                       help="no search: walk every course once in real time with this walk.conf and print "
                            "its figures")
+    kick = p.add_argument_group("the kicks (kicks.conf)")
+    kick.add_argument("--kick", choices=["long", "short", "quick"],
+                      help="search this kick's settings of kicks.conf: kicks of a ball placed in front of the "
+                           "standing robot's foot (quick: the short kick from the walk, walking into the ball); "
+                           "the best verified in real time as OUT/kicks.conf (study kick-KIND, OUT reports/kick-KIND)")
+    kick.add_argument("--kicks-conf", metavar="FILE", default=os.path.join(REPOSITORY, "config", "kicks.conf"),
+                      help="the kicks.conf the search starts from (default config/kicks.conf)")
+    kick.add_argument("--kick-trial", default=os.path.join(REPOSITORY, "build", "kick_trial"),
+                      help="the kick driver (default build/kick_trial)")
+    kick.add_argument("--quick-walk", metavar="WALK_CONF", default=os.path.join(REPOSITORY, "config", "walk.conf"),
+                      help="the walk of the quick short kick (default config/walk.conf)")
+    kick.add_argument("--measure-kick", metavar="KICKS_CONF",
+                      help="no search: kick --kicks-count times in real time with this kicks.conf (the kind of "
+                           "--kick, default long) and print every kick's figures and their spread")
+    kick.add_argument("--kicks-count", type=int, default=10, metavar="N", help="kicks of --measure-kick (default 10)")
     return p
 
 
@@ -659,6 +674,16 @@ def _stoppable(say, work):
 def main(argv=None):
     args = parser().parse_args(argv)
     say = lambda text: print(text, flush=True)  # noqa: E731
+    if args.kick or args.measure_kick:
+        from . import kick_tuner
+
+        args.kick = args.kick or "long"
+        args.out = os.path.abspath(args.out or os.path.join(REPOSITORY, "reports", "kick-" + args.kick))
+        args.study = args.study or "kick-" + args.kick
+        os.makedirs(args.out, exist_ok=True)
+        if args.measure_kick:
+            return kick_tuner.measure_kick(args, say)
+        return kick_tuner.search_kick(args, say)
     walk_mode = bool(args.walk or args.walk_conf)
     least_trials = 0 if walk_mode else 1
     if args.trials < least_trials or args.workers < 1 or args.repeats < 1:

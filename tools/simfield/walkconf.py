@@ -122,10 +122,11 @@ def from_share(name, share):
     return low + share * (high - low)
 
 
-def check(driver, path, timeout=30.0):
-    """None when the agent's reader takes the file, else its message (one line)."""
+def check(driver, path, timeout=30.0, option="--check-walk", tool="walk_trial"):
+    """None when the agent's reader takes the file (the driver's `option`), else its message (one
+    line)."""
     try:
-        done = subprocess.run([driver, "--check-walk", os.path.abspath(path)], stdin=subprocess.DEVNULL,
+        done = subprocess.run([driver, option, os.path.abspath(path)], stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
     except (OSError, subprocess.TimeoutExpired) as error:
         return "the reader could not be run (%s): %s" % (driver, error)
@@ -133,4 +134,5 @@ def check(driver, path, timeout=30.0):
         return None
     said = done.stderr.decode(errors="replace").strip().splitlines()
     message = said[0] if said else "the reader refused it (status %d)" % done.returncode
-    return message[len("walk_trial: "):] if message.startswith("walk_trial: ") else message
+    prefix = tool + ": "
+    return message[len(prefix):] if message.startswith(prefix) else message

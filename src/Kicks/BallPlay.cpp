@@ -1,0 +1,43 @@
+#include "Kicks/BallPlay.h"
+
+#include "Agent/Agent.h"
+#include "Kicks/BallPlayChoice.h"
+#include "Kicks/KickSkills.h"
+
+namespace {
+// Beyond this the usual approach walks to the ball first.
+const double kNearBall = 1.0;
+}  // namespace
+
+BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
+    KickSkills& skills = *agent.kickSkills;
+    if (state == kQuickKickState) {
+        if (!skills.kicking() && ballDistance > kNearBall) {
+            state = 0;
+            return BallPlayStep::Usual;
+        }
+        if (!skills.quickShortKick(agent, agent.kickAimX, agent.kickAimY))
+            return BallPlayStep::Busy;
+        state = 5;
+        return BallPlayStep::Kicked;
+    }
+    // Lining up, the lined-up kick and standing after it are finished as begun.
+    if (state >= 3) return BallPlayStep::Usual;
+    const KickChoice choice = currentKickChoice(agent);
+    agent.kickAimX = choice.aimX;
+    agent.kickAimY = choice.aimY;
+    if (ballDistance > kNearBall || agent.walkEngine == nullptr) return BallPlayStep::Usual;
+    switch (choice.play) {
+        case BallPlay::Dribble:
+            skills.dribble(agent, choice.aimX, choice.aimY);
+            state = 0;
+            return BallPlayStep::Busy;
+        case BallPlay::ShortKick:
+            state = kQuickKickState;
+            skills.quickShortKick(agent, choice.aimX, choice.aimY);
+            return BallPlayStep::Busy;
+        case BallPlay::LongKick:
+            break;
+    }
+    return BallPlayStep::Usual;
+}

@@ -1,0 +1,19 @@
+#include "Kicks/BallPlayChoice.h"
+
+#include "Agent/Agent.h"
+#include "Kicks/KickSkills.h"
+#include "Kicks/SeenRobots.h"
+#include "WorldModel/WorldModel.h"
+
+KickSituation currentKickSituation(Agent& agent) {
+    KickSituation situation;
+    const Vector<float, 3> ball = agent.wm->getBall()->getPosition();
+    situation.ballX = ball.get(0);
+    situation.ballY = ball.get(1);
+    const Vector<float, 3> inBody = agent.wm->getBallInBody();
+    situation.ballInReach = KickSkills::inReach(inBody.get(0), inBody.get(1));
+    addSeenRobots(*agent.wm, situation);
+    return situation;
+}
+
+KickChoice currentKickChoice(Agent& agent) { return chooseKick(currentKickSituation(agent)); }

@@ -1,0 +1,216 @@
+#include "Kicks/KickParameters.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Motion/LegGeometry.h"
+
+const char* const kLongPostureNames[] = {"shift", "lift", "draw", "swing", "follow", "settle"};
+const int kLongPostureCount = sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]);
+const char* const kShortPostureNames[] = {"shift", "draw", "strike", "settle"};
+const int kShortPostureCount = sizeof(kShortPostureNames) / sizeof(kShortPostureNames[0]);
+
+static_assert(sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]) <=
+                  KickSequence::kMostPostures,
+              "the long kick's postures fit a sequence");
+
+KickParameters::KickParameters() {
+    longKick.postures = kLongPostureCount;
+    shortKick.postures = kShortPostureCount;
+}
+
+namespace {
+
+// Arm joints 1 (pitch) and 2 (roll) of the server's robot; index 0 the right arm.
+const double kArmMin[2][kArmJoints] = {{-120, -95}, {-120, -1}};
+const double kArmMax[2][kArmJoints] = {{120, 1}, {120, 95}};
+// One cycle is the shortest phase the player can play; a kick is over within seconds.
+const double kShortestPhase = 0.02;
+const double kLongestPhase = 3;
+
+const char* const kLegNames[kLegJoints] = {"hip_yaw", "hip_roll",    "hip_pitch",
+                                           "knee",    "ankle_pitch", "ankle_roll"};
+const char* const kArmNames[kArmJoints] = {"arm_pitch", "arm_roll"};
+
+// What a setting holds: a posture's duration or joint, or one of the sequence's gains.
+enum class Field { Duration, KickLeg, StandLeg, KickArm, StandArm, Gain };
+const char* const kGainNames[] = {"ankle_pitch_gain", "ankle_roll_gain", "hip_roll_gain",
+                                  "joint_gain"};
+
+struct Setting {
+    std::string name;
+    int kick;     // 0 long, 1 short
+    int posture;  // within the kick; unused for gains
+    Field field;
+    int index;  // the joint or gain
+    double min;
+    double max;
+};
+
+double& slot(KickParameters& p, const Setting& s) {
+    KickSequence& sequence = s.kick == 0 ? p.longKick : p.shortKick;
+    KickPosture& posture = sequence.posture[s.posture];
+    switch (s.field) {
+        case Field::Duration:
+            return posture.duration;
+        case Field::KickLeg:
+            return posture.kickLeg[s.index];
+        case Field::StandLeg:
+            return posture.standLeg[s.index];
+        case Field::KickArm:
+            return posture.kickArm[s.index];
+        case Field::StandArm:
+            return posture.standArm[s.index];
+        case Field::Gain:
+            break;
+    }
+    double* gains[] = {&sequence.ankle_pitch_gain, &sequence.ankle_roll_gain,
+                       &sequence.hip_roll_gain, &sequence.joint_gain};
+    return *gains[s.index];
+}
+
+double value(const KickParameters& p, const Setting& s) {
+    return slot(const_cast<KickParameters&>(p), s);
+}
+
+std::vector<Setting> makeSettings() {
+    std::vector<Setting> settings;
+    const char* const kicks[] = {"long", "short"};
+    const char* const* names[] = {kLongPostureNames, kShortPostureNames};
+    const int counts[] = {kLongPostureCount, kShortPostureCount};
+    for (int kick = 0; kick < 2; ++kick) {
+        const std::string prefix = std::string(kicks[kick]) + ".";
+        for (int p = 0; p < counts[kick]; ++p) {
+            const std::string posture = prefix + names[kick][p] + ".";
+            settings.push_back(
+                {posture + "duration", kick, p, Field::Duration, 0, kShortestPhase, kLongestPhase});
+            for (int j = 0; j < kLegJoints; ++j) {
+                settings.push_back({posture + "kick_" + kLegNames[j], kick, p, Field::KickLeg, j,
+                                    kickLegJointMin(true, j), kickLegJointMax(true, j)});
+                settings.push_back({posture + "stand_" + kLegNames[j], kick, p, Field::StandLeg, j,
+                                    kickLegJointMin(false, j), kickLegJointMax(false, j)});
+            }
+            for (int j = 0; j < kArmJoints; ++j) {
+                settings.push_back({posture + "kick_" + kArmNames[j], kick, p, Field::KickArm, j,
+                                    kickArmJointMin(true, j), kickArmJointMax(true, j)});
+                settings.push_back({posture + "stand_" + kArmNames[j], kick, p, Field::StandArm, j,
+                                    kickArmJointMin(false, j), kickArmJointMax(false, j)});
+            }
+        }
+        for (int g = 0; g < 3; ++g)
+            settings.push_back({prefix + kGainNames[g], kick, 0, Field::Gain, g, -1, 1});
+        settings.push_back({prefix + kGainNames[3], kick, 0, Field::Gain, 3, 1, 150});
+    }
+    return settings;
+}
+
+const std::vector<Setting>& settings() {
+    static const std::vector<Setting> all = makeSettings();
+    return all;
+}
+
+const Setting* findSetting(const std::string& name) {
+    for (const Setting& setting : settings())
+        if (name == setting.name) return &setting;
+    return nullptr;
+}
+
+std::string number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::string outside(const Setting& s, const std::string& text) {
+    return s.name + ": " + text + " is outside " + number(s.min) + " to " + number(s.max);
+}
+
+}  // namespace
+
+double kickLegJointMin(bool kicking, int joint) { return kLegJointMin[kicking ? 0 : 1][joint]; }
+double kickLegJointMax(bool kicking, int joint) { return kLegJointMax[kicking ? 0 : 1][joint]; }
+double kickArmJointMin(bool kicking, int joint) { return kArmMin[kicking ? 0 : 1][joint]; }
+double kickArmJointMax(bool kicking, int joint) { return kArmMax[kicking ? 0 : 1][joint]; }
+
+std::string checkKickParameters(const KickParameters& p) {
+    for (const Setting& s : settings()) {
+        const double v = value(p, s);
+        if (!(v >= s.min && v <= s.max)) return outside(s, number(v));
+    }
+    return "";
+}
+
+bool readKickParameters(const std::string& path, KickParameters& parameters, std::string& error) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        error = path + ": is not a file";
+        return false;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    KickParameters read = parameters;
+    std::vector<int> seenOnLine(settings().size(), 0);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const std::string::size_type hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string name, text, extra;
+        if (!(words >> name)) continue;
+        const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
+        const Setting* setting = findSetting(name);
+        if (setting == nullptr) {
+            error = where + "unknown setting '" + name + "'";
+            return false;
+        }
+        const std::size_t index = static_cast<std::size_t>(setting - settings().data());
+        if (seenOnLine[index] != 0) {
+            error = where + name + ": already set on line " + std::to_string(seenOnLine[index]);
+            return false;
+        }
+        if (!(words >> text)) {
+            error = where + name + ": the value is missing";
+            return false;
+        }
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) {
+            error = where + name + ": '" + text + "' is not a number";
+            return false;
+        }
+        if (words >> extra) {
+            error = where + name + ": unexpected '" + extra + "' after the value";
+            return false;
+        }
+        if (!(v >= setting->min && v <= setting->max)) {
+            error = where + outside(*setting, text);
+            return false;
+        }
+        slot(read, *setting) = v;
+        seenOnLine[index] = lineNumber;
+    }
+    for (std::size_t k = 0; k < settings().size(); ++k) {
+        if (seenOnLine[k] == 0) {
+            error = path + ": setting '" + settings()[k].name + "' is missing";
+            return false;
+        }
+    }
+    parameters = read;
+    return true;
+}
+
+KickFile loadKickFile(const std::string& path, KickParameters& parameters, std::string& error) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return KickFile::Absent;
+    return readKickParameters(path, parameters, error) ? KickFile::Read : KickFile::Faulty;
+}

@@ -1,0 +1,144 @@
+#include "Kicks/KickSkills.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Agent/Agent.h"
+#include "WorldModel/WorldModel.h"
+
+namespace {
+
+const double kCycleSeconds = 0.02;  // the world model's gyroscope angles are per cycle
+// The arms' elbows hold the standing posture's angles: index 0 right, 1 left.
+const double kElbows[2][2] = {{90, 25}, {-90, -25}};
+// The head looks down at the ball at the feet, as while lining up; so pitched the robot reads
+// the ball about 0.045 m farther ahead than it lies (see LiningUp.cpp).
+const double kHeadPitch = -40;
+// Quick short kick: the ball in front of a foot, in the robot's reading, and the walk's speeds.
+const double kShortBallAhead = 0.19;
+const double kShortBallBeside = 0.055;
+const double kShortApproachSpeed = 0.25;
+const double kFacingError = 15;  // degrees off the aim that still kick
+// Dribbling: the torso walks on into the ball (to a point this far behind its reading), pushing
+// it at up to this speed while the robot faces
+// the target; the sideways and turning gains that keep it so.
+const double kDribbleBallAhead = 0.02;
+const double kDribbleSpeed = 0.35;
+const double kDribbleFacing = 25;
+const double kSideGain = 3.0;   // m/s per metre off
+const double kAheadGain = 2.0;  // m/s per metre off
+const double kTurnGain = 3.0;   // degrees/s per degree off
+const double kMaxSide = 0.25;
+// Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
+// one foot the ball would roll off to that side.
+const double kOffSideStop = 0.12;
+const double kMaxTurn = 60;
+
+double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
+
+}  // namespace
+
+KickSkills::KickSkills(const KickParameters& parameters)
+    : parameters_(parameters), long_(parameters_.longKick), short_(parameters_.shortKick) {}
+
+bool KickSkills::inReach(double ahead, double left) {
+    const double beside = std::fabs(left);
+    return ahead >= kReachAheadMin && ahead <= kReachAheadMax && beside >= kReachBesideMin &&
+           beside <= kReachBesideMax;
+}
+
+bool KickSkills::calledLastCycle(Agent& agent, long& lastCycle) {
+    const bool running = lastCycle == agent.cycles - 1 || lastCycle == agent.cycles;
+    lastCycle = agent.cycles;
+    return running;
+}
+
+bool KickSkills::kick(Agent& agent, KickKind kind) {
+    if (!calledLastCycle(agent, kickCycle_)) state_ = State::Idle;
+    if (state_ == State::Idle) {
+        motion_ = kind == KickKind::Long ? &long_ : &short_;
+        leftLeg_ = agent.wm->getBallInBody().get(1) > 0;
+        state_ = State::Stopping;
+    }
+    if (state_ == State::Stopping) {
+        if (agent.walkEngine != nullptr && !agent.engineStop()) return false;
+        KickTargets now;
+        for (int side = 0; side < 2; ++side) {
+            for (int j = 0; j < kLegJoints; ++j) now.leg[side][j] = agent.leg[side][j].currentAngle;
+            for (int j = 0; j < kArmJoints; ++j)
+                now.arm[side][j] = agent.hand[side][j].currentAngle;
+        }
+        motion_->start(now, leftLeg_);
+        state_ = State::Playing;
+    }
+    if (state_ == State::Playing) {
+        KickSensors sensors;
+        // The sensor's x axis points right and its y axis forwards (as for the walk engine).
+        sensors.pitchRate = -agent.wm->GyroAngle.get(0) / kCycleSeconds;
+        sensors.rollRate = -agent.wm->GyroAngle.get(1) / kCycleSeconds;
+        motion_->tick(sensors);
+        const KickTargets& out = motion_->targets();
+        const double gain = motion_->sequence().joint_gain;
+        for (int side = 0; side < 2; ++side) {
+            for (int j = 0; j < kLegJoints; ++j)
+                agent.set_Leg(j + 1, side == 1, out.leg[side][j], gain, 0.01);
+            for (int j = 0; j < kArmJoints; ++j)
+                agent.set_Hand(j + 1, side == 1, out.arm[side][j], gain, 0.01);
+            for (int j = 0; j < 2; ++j)
+                agent.set_Hand(j + 3, side == 1, kElbows[side][j], gain, 0.5);
+        }
+        if (!motion_->done()) return false;
+        state_ = State::Standing;
+        return false;
+    }
+    // The standing posture the other skills start from.
+    if (!agent.reset(5)) return false;
+    state_ = State::Idle;
+    return true;
+}
+
+void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY,
+                            double speed) {
+    const Vector<float, 3> ball = agent.wm->getBallInBody();
+    Vector<float, 3> aim;
+    aim.setElements(aimX, aimY, 0);
+    // Positive: the aim lies to the right of the heading.
+    const double off = agent.wm->get_theta_vec(aim);
+    const double turn = clamp(-off * kTurnGain, kMaxTurn);
+    // Turning about the torso swings a ball ahead of it sideways: step against that as well.
+    const double distance = std::max(0.0, static_cast<double>(ball.get(0)));
+    const double circling = -turn * M_PI / 180 * distance;
+    const double sideways = clamp((ball.get(1) - left) * kSideGain + circling, kMaxSide);
+    double forward = clamp((ball.get(0) - ahead) * kAheadGain, speed);
+    // Facing away from the aim, the ball must not be pushed on.
+    if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
+    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / kOffSideStop);
+    agent.engineWalk(forward, sideways, turn);
+}
+
+bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
+    agent.watchBall = true;
+    agent.set_Head(1, 0, 20, 2);
+    agent.set_Head(2, kHeadPitch, 20, 2);
+    if (kicking() && calledLastCycle(agent, walkCycle_)) return kick(agent, KickKind::Short);
+    calledLastCycle(agent, walkCycle_);
+    const Vector<float, 3> ball = agent.wm->getBallInBody();
+    Vector<float, 3> aim;
+    aim.setElements(aimX, aimY, 0);
+    const bool facing = std::fabs(agent.wm->get_theta_vec(aim)) <= kFacingError;
+    if ((facing && inReach(ball.get(0), ball.get(1))) || agent.walkEngine == nullptr) {
+        return kick(agent, KickKind::Short);
+    }
+    const double side = ball.get(1) > 0 ? kShortBallBeside : -kShortBallBeside;
+    walkBallTo(agent, kShortBallAhead, side, aimX, aimY, kShortApproachSpeed);
+    return false;
+}
+
+bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {
+    if (agent.walkEngine == nullptr) return false;
+    agent.watchBall = true;
+    agent.set_Head(1, 0, 20, 2);
+    agent.set_Head(2, kHeadPitch, 20, 2);
+    walkBallTo(agent, kDribbleBallAhead, 0, targetX, targetY, kDribbleSpeed);
+    return true;
+}

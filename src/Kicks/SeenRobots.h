@@ -1,0 +1,15 @@
+#ifndef KICKS_SEENROBOTS_H
+#define KICKS_SEENROBOTS_H
+
+#include "Kicks/KickChoice.h"
+
+class WorldModel;
+
+// Fills the other robots' part of `situation` (opponentDistance, goalBlocked, teammateOpen and
+// the teammate's place) from what the world model knows of them, around the ball at
+// situation.ballX, ballY: robots seen standing in the last 2 s; an opponent within 0.5 m of the
+// way from the ball to the goal blocks it; the open teammate is the one farthest up the field,
+// ahead of the ball, with no opponent within 1.5 m.
+void addSeenRobots(const WorldModel& world, KickSituation& situation);
+
+#endif

@@ -1,0 +1,110 @@
+// The ball play with kicks.conf: the choice of play on a real player, against the older ball
+// play where nothing calls for another play.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Agent/DecisionTwin.h"
+#include "Agent/Player.h"
+#include "Kicks/BallPlay.h"
+#include "Kicks/KickSkills.h"
+#include "Motion/WalkEngine.h"
+
+namespace {
+
+KickParameters shippedKicks() {
+    KickParameters p;
+    std::string error;
+    EXPECT_TRUE(readKickParameters(std::string(CONFIG_DIR) + "/kicks.conf", p, error)) << error;
+    return p;
+}
+
+WalkParameters shippedWalk() {
+    WalkParameters p;
+    std::string error;
+    EXPECT_TRUE(readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", p, error)) << error;
+    return p;
+}
+
+Scene near(float meX, float ballX, float ballY) {
+    Scene s;
+    s.meX = meX;
+    s.meY = 0;
+    s.ballX = ballX;
+    s.ballY = ballY;
+    return s;
+}
+
+// With no other robots known and the goal far, the ball play with kicks.conf approaches, turns
+// round the ball and lines up exactly as the older one does; then it plays the long kick of the
+// file, which ends with the robot standing, and the play goes on standing as before.
+TEST(BallPlay, FarFromTheGoalItLinesUpAsBeforeAndPlaysTheLongKick) {
+    CoutCapture walkSpeedLines;
+    const KickParameters kicks = shippedKicks();
+    const WalkParameters walk = shippedWalk();
+    WalkEngine actualEngine(walk), expectedEngine(walk);
+    KickSkills skills(kicks);
+    Twin twin(9, near(-1, -0.805f, -0.05f));
+    twin.actual.agent.walkEngine = &actualEngine;
+    twin.expected.agent.walkEngine = &expectedEngine;
+    twin.actual.agent.kickSkills = &skills;
+    int cycles = 0;
+    while (twin.actual.agent.dste != 4 && cycles < 2000) {
+        ASSERT_TRUE(twin.compare([](Player& p) { p.Decision(); }, [](Player& p) { p.Decision(); }))
+            << "cycle " << cycles;
+        ++cycles;
+    }
+    ASSERT_EQ(twin.actual.agent.dste, 4) << "never lined up";
+    EXPECT_DOUBLE_EQ(twin.actual.agent.kickAimX, 10.5);
+    EXPECT_DOUBLE_EQ(twin.actual.agent.kickAimY, 0);
+    // The long kick: its postures' time, then standing again.
+    KickMotion longKick(kicks.longKick);
+    const int kickCycles = static_cast<int>(longKick.duration() / 0.02);
+    SkillTestBody<Player>& body = twin.actual;
+    int kicked = -1;
+    for (int k = 0; k < kickCycles + 400 && kicked < 0; ++k) {
+        if (body.cycle([](Player& p) { return p.Decision(); })) kicked = k;
+    }
+    ASSERT_GE(kicked, kickCycles) << "the kick ended before its postures were played";
+    EXPECT_EQ(body.agent.dste, 5);
+}
+
+struct Case {
+    const char* label;
+    Scene scene;
+    bool engine;
+    int dste;  // after one cycle
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+class BallPlayChoice : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BallPlayChoice, OneCycleStartsTheChosenPlay) {
+    const Case& c = GetParam();
+    CoutCapture walkSpeedLines;
+    const KickParameters kicks = shippedKicks();
+    const WalkParameters walk = shippedWalk();
+    WalkEngine engine(walk);
+    KickSkills skills(kicks);
+    SkillTestBody<Player> body;
+    body.agent.number = 9;
+    body.agent.RP = true;
+    applyScene(body.wm, c.scene);
+    if (c.engine) body.agent.walkEngine = &engine;
+    body.agent.kickSkills = &skills;
+    body.cycle([](Player& p) { EXPECT_FALSE(p.Decision()); });
+    EXPECT_EQ(body.agent.dste, c.dste);
+    EXPECT_DOUBLE_EQ(body.agent.kickAimX, 10.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BallPlayChoice,
+    ::testing::Values(
+        Case{"near the goal: the quick short kick", near(8.0f, 8.3f, 0), true, kQuickKickState},
+        Case{"near the goal without a walk engine: the usual approach", near(8.0f, 8.3f, 0), false,
+             1},
+        Case{"far from the goal: the usual approach", near(0, 0.6f, 0), true, 0},
+        Case{"near the goal but the ball far: the usual approach", near(6.0f, 8.3f, 0), true, 0}));
+
+}  // namespace

@@ -1,0 +1,129 @@
+"""The kick trials' figures from made-up ground truth, the kick search's boxes, and the kicks.conf
+files the tuner writes and has the agent's reader judge."""
+
+import math
+import os
+import tempfile
+import unittest
+
+import toolpath
+from simfield import kick_trials, kickconf
+
+STEP = 0.08
+CONFIG = os.path.join(toolpath.REPOSITORY, "config", "kicks.conf")
+
+
+def frames_of(robot_poses, balls):
+    """A second before kick-off, then one play-on frame per (robot pose, ball) every STEP s."""
+    def robot(x, y, heading, up):
+        return {"side": "L", "unum": 9, "x": x, "y": y, "z": 0.35, "heading": heading, "up": up}
+
+    out = [{"n": n, "t": 0.0, "pm": "BeforeKickOff", "ball": list(balls[0]), "robots": [robot(*robot_poses[0])]}
+           for n in range(12)]
+    for i, (pose, ball) in enumerate(zip(robot_poses, balls)):
+        out.append({"n": 12 + i, "t": round(1.0 + i * STEP, 3), "pm": "PlayOn", "ball": list(ball),
+                    "robots": [robot(*pose)]})
+    return out
+
+
+def kick_of(distance, direction_degrees, heading=0.0, start_move=20, frames=60, fall_at=None):
+    """A standing robot at the origin facing `heading`, the ball 0.15 m ahead; from frame
+    `start_move` the ball rolls `distance` m in `direction_degrees` over 10 frames."""
+    h = math.radians(heading)
+    b0 = (0.15 * math.cos(h), 0.15 * math.sin(h), 0.042)
+    d = math.radians(direction_degrees)
+    poses, balls = [], []
+    for i in range(frames):
+        share = min(1.0, max(0.0, (i - start_move) / 10.0))
+        balls.append((b0[0] + share * distance * math.cos(d), b0[1] + share * distance * math.sin(d), 0.042))
+        up = 0.1 if fall_at is not None and i >= fall_at else 1.0
+        poses.append((0.0, 0.0, heading, up))
+    return frames_of(poses, balls)
+
+
+class KickFiguresTest(unittest.TestCase):
+    def test_distance_direction_and_time_from_the_kick_start(self):
+        # The driver starts kicking 0.8 s into play on; the ball moves from the 20th frame (1.6 s).
+        cases = [(8.0, 0.0, 0.0), (5.0, 10.0, 0.0), (5.0, 100.0, 90.0), (3.0, -30.0, -45.0)]
+        for distance, direction, heading in cases:
+            with self.subTest(direction=direction, heading=heading):
+                f = kick_trials.kick_figures(kick_of(distance, direction, heading), "kick start after 0.8 s\n")
+                off = direction - heading
+                self.assertAlmostEqual(f["distance"], distance * math.cos(math.radians(off)), places=2)
+                self.assertAlmostEqual(f["off"], off, places=0)
+                self.assertFalse(f["fell"])
+                # Moved more than MOVED in the first frame of its roll, 1.68 s into play on.
+                self.assertAlmostEqual(f["reach_to_move"], 0.88, places=2)
+                expected = f["distance"] - kick_trials.OFF_PENALTY * max(0.0, abs(off) - kick_trials.OFF_ALLOWED) \
+                    - kick_trials.TIME_PENALTY * 0.88
+                self.assertAlmostEqual(f["score"], expected, places=2)
+
+    def test_a_fall_costs_the_fall_penalty(self):
+        standing = kick_trials.kick_figures(kick_of(4.0, 0.0), "kick start after 0.8 s\n")
+        fallen = kick_trials.kick_figures(kick_of(4.0, 0.0, fall_at=40), "kick start after 0.8 s\n")
+        self.assertTrue(fallen["fell"])
+        self.assertAlmostEqual(standing["score"] - fallen["score"], kick_trials.FALL_PENALTY, places=3)
+
+    def test_no_kick_started_scores_below_any_kick(self):
+        f = kick_trials.kick_figures(kick_of(4.0, 0.0), "")
+        self.assertEqual(f["distance"], 0.0)
+        self.assertLess(f["score"], 0.0)
+
+    def test_the_quick_kick_counts_from_the_ball_in_reach(self):
+        # The robot walks up to the ball: in reach (0.21 m ahead) at frame 8, the ball moves at 21.
+        poses, balls = [], []
+        for i in range(60):
+            x = min(0.6 - 0.15, 0.05 * i)
+            poses.append((x, 0.0, 0.0, 1.0))
+            share = min(1.0, max(0.0, (i - 20) / 10.0))
+            balls.append((0.6 + 3.0 * share, 0.0, 0.042))
+        f = kick_trials.kick_figures(frames_of(poses, balls), "", quick=True)
+        self.assertAlmostEqual(f["reach_to_move"], (21 - 8) * STEP, places=2)
+        self.assertAlmostEqual(f["distance"], 3.0, places=2)
+
+
+class KickConfTest(unittest.TestCase):
+    def test_boxes_lie_within_the_joints_ranges(self):
+        self.assertEqual(kickconf.box("long.swing.kick_knee", -10.0), (-30.0, 1))
+        self.assertEqual(kickconf.box("long.shift.stand_hip_roll", -15.0), (-25, 5.0))
+        self.assertEqual(kickconf.box("long.swing.duration", 0.1), (0.05, 0.16000000000000003))
+        low, high = kickconf.box("long.ankle_pitch_gain", 0.01)
+        self.assertAlmostEqual(low, 0.01 - kickconf.GAIN_HALF_WIDTH)
+        self.assertAlmostEqual(high, 0.01 + kickconf.GAIN_HALF_WIDTH)
+        for name in ("long.swing.kick_knee", "long.draw.duration"):
+            start = -10.0 if "knee" in name else 0.25
+            for share in (0.0, 0.3, 1.0):
+                value = kickconf.from_share(name, share, start)
+                self.assertAlmostEqual(kickconf.to_share(name, value, start), share)
+
+    def test_every_searched_setting_is_in_the_shipped_file(self):
+        values = kickconf.read(CONFIG)
+        for kind in ("long", "short"):
+            self.assertEqual(len(kickconf.searched(kind, values)), len(kickconf.SEARCH[kind]))
+
+    @unittest.skipUnless(os.environ.get("MORAVELKIN_KICK_TRIAL"), "needs the kick driver (kick_trial)")
+    def test_the_agents_reader_judges_written_candidates(self):
+        driver = os.environ["MORAVELKIN_KICK_TRIAL"]
+        values = kickconf.read(CONFIG)
+        with open(CONFIG) as f:
+            template = f.read()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "kicks.conf")
+            kickconf.write(path, values, template)
+            self.assertIsNone(kickconf.check(driver, path))
+            # The highest end of every box is still within its joint's range.
+            edge = dict(values)
+            for name in kickconf.searched("long", values):
+                edge[name] = kickconf.from_share(name, 1.0, values[name])
+            kickconf.write(path, edge, template)
+            self.assertIsNone(kickconf.check(driver, path))
+            values["long.swing.kick_knee"] = -131
+            kickconf.write(path, values, template)
+            line = next(n for n, text in enumerate(template.splitlines(), 1)
+                        if text.split() and text.split()[0] == "long.swing.kick_knee")
+            self.assertEqual(kickconf.check(driver, path),
+                             "%s:%d: long.swing.kick_knee: -131 is outside -130 to 1" % (path, line))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,151 @@
+"""Kick trials on the real simulator: the trial driver (build/kick_trial) stands, the tool places
+the ball in front of its right foot with the trainer command, the driver kicks, and the ground
+truth from the monitor port judges the kick.
+
+A kick's figures (kick_figures): how far the ball went in the wanted direction (the robot's
+heading at the start), how far its direction was off, whether the robot fell, and the time from
+the ball in reach to the ball moving. For the kicks from standing the ball is in reach when the
+kick starts; for the quick short kick (from the walk) when the ground truth first shows it in
+front of a foot. Score = distance along the aim - OFF_PENALTY per degree off beyond OFF_ALLOWED
+- FALL_PENALTY for a fall - TIME_PENALTY per second from reach to moving.
+"""
+
+import math
+import os
+
+from . import kickconf, walk_courses
+from .gait import course_frames
+from .gait_trial import CandidateRejected, GaitField, TrialFailed
+
+LYING_UP = 0.5
+START = (-3.0, 0.0, 0.0)
+# A robot beamed to (x, y) stands with its torso this far ahead of the point.
+STAND_AHEAD = 0.06
+# Where the ball is placed for a kick from standing, from the torso: metres ahead and to the
+# right, in turn (the box lining up ends in: 0.12 to 0.19 ahead, 0.03 to 0.07 beside).
+SPOTS = [(0.15, 0.05), (0.13, 0.04), (0.17, 0.06), (0.15, 0.035), (0.14, 0.065)]
+# The quick short kick starts this far behind the ball and walks into it.
+QUICK_BALL_AHEAD = 0.6
+WAIT = 1.0
+SECONDS = 16.0
+LINGER = 3.0  # game seconds after the kick (standing again) for the ball's roll
+MOVED = 0.05  # metres: the ball has moved
+REACH_AHEAD = (0.10, 0.21)
+REACH_BESIDE = 0.10
+OFF_ALLOWED = 3.0
+OFF_PENALTY = 0.1
+FALL_PENALTY = 5.0
+TIME_PENALTY = 1.0
+
+
+def in_reach(robot, ball):
+    """Whether the ball lies in front of a foot of the robot (ground truth)."""
+    h = math.radians(robot["heading"])
+    dx, dy = ball[0] - robot["x"], ball[1] - robot["y"]
+    ahead = dx * math.cos(h) + dy * math.sin(h)
+    left = -dx * math.sin(h) + dy * math.cos(h)
+    return REACH_AHEAD[0] <= ahead <= REACH_AHEAD[1] and abs(left) <= REACH_BESIDE
+
+
+def kick_figures(frames, log, quick=False):
+    """The figures of one kick from the trial's ground truth and the driver's log."""
+    samples = [s for s in course_frames(frames) if s[2].get("ball")]
+    if not samples:
+        raise ValueError("no ground truth in play on")
+    started = walk_courses.said_time(log, "kick start")
+    if quick:
+        reach = next((s for s in samples if in_reach(s[1], s[2]["ball"])), None)
+    else:
+        reach = next((s for s in samples if started is not None and s[0] >= started), None)
+    fell = next((s[0] for s in samples if s[1]["up"] < LYING_UP), None)
+    figures = {"distance": 0.0, "off": None, "fell": fell is not None, "fell_at": fell,
+               "reach_to_move": None, "kicked": walk_courses.said_time(log, "kick done")}
+    if reach is None:
+        figures["score"] = -FALL_PENALTY if fell is not None else -1.0
+        return figures
+    t_reach, robot, frame = reach
+    heading = math.radians(robot["heading"])
+    ball0 = frame["ball"]
+    moving = next((s for s in samples if s[0] >= t_reach
+                   and math.hypot(s[2]["ball"][0] - ball0[0], s[2]["ball"][1] - ball0[1]) > MOVED), None)
+    end = samples[-1][2]["ball"]
+    dx, dy = end[0] - ball0[0], end[1] - ball0[1]
+    along = dx * math.cos(heading) + dy * math.sin(heading)
+    across = -dx * math.sin(heading) + dy * math.cos(heading)
+    off = math.degrees(math.atan2(across, along)) if math.hypot(dx, dy) > MOVED else None
+    figures.update(distance=round(along, 3), off=None if off is None else round(off, 1),
+                   reach_to_move=None if moving is None else round(moving[0] - t_reach, 2),
+                   ball_end=[round(end[0], 2), round(end[1], 2)])
+    score = along - OFF_PENALTY * max(0.0, abs(off or 0.0) - OFF_ALLOWED)
+    score -= TIME_PENALTY * (figures["reach_to_move"] if moving is not None else 3.0)
+    if fell is not None:
+        score -= FALL_PENALTY
+    figures["score"] = round(score, 3)
+    return figures
+
+
+class KickField(GaitField):
+    """A GaitField whose driver is kick_trial: a candidate is a kicks.conf's {name: value},
+    written in the layout of `template`, and each evaluation kicks `kind` once per repeat."""
+
+    def __init__(self, simulator_path, kick_trial, work_dir, kind="long", sync=False, template=None,
+                 quick_walk=None):
+        super().__init__(simulator_path, kick_trial, work_dir, sync=sync)
+        self.kind = kind
+        self.template = template
+        self.quick_walk = quick_walk  # a walk.conf: kick short from the walk
+        self.kicks = 0
+
+    def check(self, values):
+        path = os.path.join(self.work_dir, "candidate.conf")
+        kickconf.write(path, values, self.template)
+        problem = kickconf.check(self.walk_trial, path)
+        if problem is not None:
+            raise CandidateRejected(problem)
+        return path
+
+    def evaluate(self, values, repeats=1):
+        """As GaitField.evaluate; every candidate kicks from the same spots (the first `repeats`
+        of SPOTS), so that the spot does not decide between candidates."""
+        self.check(values)
+        self.kicks = 0
+        return super().evaluate(values, repeats)
+
+    def walk_once(self, values):
+        figures = self.kick_once(values)
+        return figures["score"], {"kick": figures}
+
+    def kick_once(self, values):
+        """The figures of one kick with the candidate."""
+        spot = SPOTS[self.kicks % len(SPOTS)]
+        self.kicks += 1
+        torso = START[0] + STAND_AHEAD
+        if self.quick_walk:
+            ball = (torso + QUICK_BALL_AHEAD, START[1] - spot[1])
+        else:
+            ball = (torso + spot[0], START[1] - spot[1])
+
+        def prepare(folder):
+            path = os.path.join(folder, "kicks.conf")
+            kickconf.write(path, values, self.template)
+            options = ["--kicks", path, "--kick", self.kind, "--wait", "%g" % WAIT]
+            if self.quick_walk:
+                options += ["--quick", "--walk", os.path.abspath(self.quick_walk)]
+            return options
+
+        frames, said = self.run_driver(prepare, START, SECONDS, [], "kick done", LINGER, ball)
+        try:
+            figures = kick_figures(frames, said, quick=bool(self.quick_walk))
+        except ValueError as error:
+            raise TrialFailed("the kick cannot be judged: %s" % error)
+        figures["spot"] = [QUICK_BALL_AHEAD if self.quick_walk else spot[0], spot[1]]
+        return figures
+
+
+def summary(figures):
+    k = figures.get("kick")
+    if not k:
+        return ""
+    return "kick %.2f m off %s deg reach-to-move %s s%s" % (
+        k["distance"], "-" if k["off"] is None else "%.1f" % k["off"],
+        "-" if k["reach_to_move"] is None else "%.2f" % k["reach_to_move"], " FELL" if k["fell"] else "")
