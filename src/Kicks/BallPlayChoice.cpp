@@ -13,6 +13,8 @@ KickSituation currentKickSituation(Agent& agent) {
     const Vector<float, 3> inBody = agent.wm->getBallInBody();
     situation.ballInReach = KickSkills::inReach(inBody.get(0), inBody.get(1));
     addSeenRobots(*agent.wm, situation);
+    // Outside play on only the set piece's taker plays the ball.
+    situation.setPiece = !agent.wm->isPlayOn();
     return situation;
 }
 

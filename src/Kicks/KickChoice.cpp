@@ -5,7 +5,7 @@
 KickChoice chooseKick(const KickSituation& s) {
     KickChoice choice;
     const double goalDistance = std::hypot(kGoalX - s.ballX, kGoalY - s.ballY);
-    const bool pressed = s.opponentDistance < kPressureDistance;
+    const bool pressed = !s.setPiece && s.opponentDistance < kPressureDistance;
     if (s.goalBlocked && s.teammateOpen) {
         const double passDistance = std::hypot(s.teammateX - s.ballX, s.teammateY - s.ballY);
         choice.aimX = s.teammateX;
@@ -16,6 +16,8 @@ KickChoice chooseKick(const KickSituation& s) {
     }
     if (goalDistance <= kShortKickReach) {
         choice.play = BallPlay::ShortKick;
+    } else if (s.setPiece) {
+        choice.play = BallPlay::LongKick;
     } else if (pressed) {
         const bool noTime = s.opponentDistance < kNoTimeDistance;
         choice.play = noTime && s.ballInReach ? BallPlay::ShortKick : BallPlay::Dribble;

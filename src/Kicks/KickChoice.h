@@ -16,6 +16,9 @@ struct KickSituation {
     bool teammateOpen = false;
     double teammateX = 0;
     double teammateY = 0;
+    // A set piece: the taker may touch the ball once (the server punishes a second touch before
+    // anyone else's), so it kicks and never dribbles; the opponents keep their distance.
+    bool setPiece = false;
 };
 
 enum class BallPlay { LongKick, ShortKick, Dribble };

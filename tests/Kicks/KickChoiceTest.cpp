@@ -37,6 +37,12 @@ KickSituation at(double x, double y, double opponent = kNone, bool inReach = fal
     return s;
 }
 
+// The same at the own set piece.
+KickSituation setPiece(KickSituation s) {
+    s.setPiece = true;
+    return s;
+}
+
 class KickChoiceTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KickChoiceTable, ChoosesThePlayAndItsAim) {
@@ -57,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"just beyond the short kick's reach", at(7.4, 0), BallPlay::LongKick, 10.5, 0},
         Case{"opponent far enough to wind up", at(0, 0, 2.5), BallPlay::LongKick, 10.5, 0},
         Case{"opponent near: dribble", at(0, 0, 1.5), BallPlay::Dribble, 10.5, 0},
+        Case{"set piece, opponents at their distance: long kick, no dribble",
+             setPiece(at(0, 0, 2.0)), BallPlay::LongKick, 10.5, 0},
+        Case{"set piece, the way blocked, nobody open: long kick, no dribble",
+             setPiece(at(0, 0, 2.5, false, true, false)), BallPlay::LongKick, 10.5, 0},
+        Case{"set piece near the goal: short kick", setPiece(at(8, 1, 2.0)), BallPlay::ShortKick,
+             10.5, 0},
         Case{"opponent at the ball, ball in reach: short kick", at(0, 0, 0.5, true),
              BallPlay::ShortKick, 10.5, 0},
         Case{"opponent at the ball, ball not in reach: dribble", at(0, 0, 0.5, false),
