@@ -1,14 +1,11 @@
 #include "Kicks/KickParameters.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "Motion/LegGeometry.h"
+#include "Utilities/SettingsFile.h"
 
 const char* const kLongPostureNames[] = {"shift", "lift", "draw", "swing", "follow", "settle"};
 const int kLongPostureCount = sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]);
@@ -114,12 +111,6 @@ const std::vector<Setting>& settings() {
     return all;
 }
 
-const Setting* findSetting(const std::string& name) {
-    for (const Setting& setting : settings())
-        if (name == setting.name) return &setting;
-    return nullptr;
-}
-
 std::string number(double v) {
     std::ostringstream out;
     out << v;
@@ -146,71 +137,28 @@ std::string checkKickParameters(const KickParameters& p) {
 }
 
 bool readKickParameters(const std::string& path, KickParameters& parameters, std::string& error) {
-    struct stat status;
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        error = path + ": is not a file";
-        return false;
+    // The file's lines go through the reader every settings file shares; the kicks' settings are
+    // built at start (one per joint of each posture), so its table is made here.
+    const std::vector<Setting>& all = settings();
+    const std::size_t count = all.size();
+    std::vector<const char*> names(count);
+    std::vector<double> mins(count), maxs(count), values(count);
+    std::vector<int> lines(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        names[k] = all[k].name.c_str();
+        mins[k] = all[k].min;
+        maxs[k] = all[k].max;
     }
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
+    if (!settings_file::read(path, names.data(), mins.data(), maxs.data(), static_cast<int>(count),
+                             values.data(), lines.data(), error))
         return false;
-    }
     KickParameters read = parameters;
-    std::vector<int> seenOnLine(settings().size(), 0);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        const std::string::size_type hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string name, text, extra;
-        if (!(words >> name)) continue;
-        const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
-        const Setting* setting = findSetting(name);
-        if (setting == nullptr) {
-            error = where + "unknown setting '" + name + "'";
-            return false;
-        }
-        const std::size_t index = static_cast<std::size_t>(setting - settings().data());
-        if (seenOnLine[index] != 0) {
-            error = where + name + ": already set on line " + std::to_string(seenOnLine[index]);
-            return false;
-        }
-        if (!(words >> text)) {
-            error = where + name + ": the value is missing";
-            return false;
-        }
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) {
-            error = where + name + ": '" + text + "' is not a number";
-            return false;
-        }
-        if (words >> extra) {
-            error = where + name + ": unexpected '" + extra + "' after the value";
-            return false;
-        }
-        if (!(v >= setting->min && v <= setting->max)) {
-            error = where + outside(*setting, text);
-            return false;
-        }
-        slot(read, *setting) = v;
-        seenOnLine[index] = lineNumber;
-    }
-    for (std::size_t k = 0; k < settings().size(); ++k) {
-        if (seenOnLine[k] == 0) {
-            error = path + ": setting '" + settings()[k].name + "' is missing";
-            return false;
-        }
-    }
+    for (std::size_t k = 0; k < count; ++k) slot(read, all[k]) = values[k];
     parameters = read;
     return true;
 }
 
 KickFile loadKickFile(const std::string& path, KickParameters& parameters, std::string& error) {
-    struct stat status;
-    if (::stat(path.c_str(), &status) != 0) return KickFile::Absent;
+    if (!settings_file::exists(path)) return KickFile::Absent;
     return readKickParameters(path, parameters, error) ? KickFile::Read : KickFile::Faulty;
 }
