@@ -54,6 +54,9 @@ class KickFiguresTest(unittest.TestCase):
                 self.assertFalse(f["fell"])
                 # Moved more than MOVED in the first frame of its roll, 1.68 s into play on.
                 self.assertAlmostEqual(f["reach_to_move"], 0.88, places=2)
+                # The ball covers a tenth of its way each 0.08 s frame, and stays on the ground.
+                self.assertAlmostEqual(f["launch"], distance / 0.8, places=1)
+                self.assertEqual(f["height"], 0.0)
                 expected = f["distance"] - kick_trials.OFF_PENALTY * max(0.0, abs(off) - kick_trials.OFF_ALLOWED) \
                     - kick_trials.TIME_PENALTY * 0.88
                 self.assertAlmostEqual(f["score"], expected, places=2)
@@ -84,8 +87,8 @@ class KickFiguresTest(unittest.TestCase):
 
 class KickConfTest(unittest.TestCase):
     def test_boxes_lie_within_the_joints_ranges(self):
-        self.assertEqual(kickconf.box("long.swing.kick_knee", -10.0), (-30.0, 1))
-        self.assertEqual(kickconf.box("long.shift.stand_hip_roll", -15.0), (-25, 5.0))
+        self.assertEqual(kickconf.box("long.swing.kick_knee", -10.0), (-40.0, 1))
+        self.assertEqual(kickconf.box("long.shift.stand_hip_roll", -15.0), (-25, 15.0))
         self.assertEqual(kickconf.box("long.swing.duration", 0.1), (0.05, 0.16000000000000003))
         low, high = kickconf.box("long.ankle_pitch_gain", 0.01)
         self.assertAlmostEqual(low, 0.01 - kickconf.GAIN_HALF_WIDTH)

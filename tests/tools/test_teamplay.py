@@ -1,6 +1,7 @@
 """Team-play figures of the match report from small synthetic ground truths and belief logs."""
 
 import json
+import math
 import os
 import tempfile
 import unittest
@@ -203,6 +204,60 @@ class SetPieceTest(unittest.TestCase):
                          [{"t": 1.0, "mode": "free_kick_left"}, {"t": 5.0, "mode": "free_kick_left"}])
         self.assertEqual(teamplay.free_kicks_against(frames, "L"),
                          [{"t": 3.0, "mode": "free_kick_right"}, {"t": 3.6, "mode": "direct_free_kick_right"}])
+
+
+def roll(robots, start, end, speed=3.0):
+    """Parts of one frame each: the ball rolling in a straight line from start to end."""
+    frames = max(1, int(round(math.dist(start, end) / (speed * STEP))))
+    return [play(STEP, robots, (start[0] + (end[0] - start[0]) * i / frames,
+                                start[1] + (end[1] - start[1]) * i / frames)) for i in range(frames + 1)]
+
+
+class BallPlayTest(unittest.TestCase):
+    def figures(self, *parts):
+        frames = truth(*parts)
+        touches = teamplay.ball_travel(frames, STEP, report.touch_events(frames, STEP))
+        return {side: teamplay.ball_play(touches, side) for side in ("L", "R")}
+
+    def test_passes_lost_passes_and_long_kicks(self):
+        kicker, ball = {("L", 2): (0.0, 0.0)}, (0.15, 0.0)
+
+        def receive(receiver, at, then):
+            robots = {**kicker, receiver: (at[0] + 0.2, at[1])}
+            return [play(0.5, robots, ball)] + roll(robots, ball, at) + [play(0.5, robots, at)] \
+                + roll(robots, at, then) + [play(1.0, robots, then)]
+
+        none = {"passes": 0, "passes_lost": 0, "long_kicks": 0}
+        cases = [
+            ("to a teammate 3 m away", receive(("L", 3), (3.0, 0.0), (4.5, 0.0)),
+             dict(none, passes=1), dict(none)),
+            ("to an opponent", receive(("R", 3), (3.0, 1.0), (1.0, 1.0)),
+             dict(none, passes_lost=1), dict(none)),
+            ("a push of 1 m to a teammate", receive(("L", 3), (1.1, 0.0), (2.0, 0.0)),
+             dict(none), dict(none)),
+            ("a long kick that nobody reaches",
+             [play(0.5, kicker, ball)] + roll(kicker, ball, (7.5, 0.0)) + [play(2.0, kicker, (7.5, 0.0))],
+             dict(none, long_kicks=1), dict(none)),
+            ("a goal between the kick and the teammate's touch",
+             [play(0.5, {("L", 2): (0.0, 0.0), ("L", 3): (0.2, 3.0)}, ball)]
+             + roll({("L", 2): (0.0, 0.0), ("L", 3): (0.2, 3.0)}, ball, (3.0, 0.0))
+             + [play(1.0, {("L", 3): (0.2, 3.0)}, (3.0, 0.0), pm="Goal_Left"),
+                play(0.5, {("L", 3): (0.2, 3.0)}, (0.0, 3.0), pm="KickOff_Right")]
+             + roll({("L", 3): (0.2, 3.0)}, (0.0, 3.0), (1.0, 3.0)),
+             dict(none), dict(none)),
+        ]
+        for name, parts, left, right in cases:
+            with self.subTest(name):
+                got = self.figures(*parts)
+                for side, expected in (("L", left), ("R", right)):
+                    self.assertEqual({k: got[side][k] for k in expected}, expected, side)
+
+    def test_the_longest_ball_is_where_it_came_to_rest(self):
+        kicker = {("L", 2): (0.0, 0.0)}
+        got = self.figures(play(0.5, kicker, (0.15, 0.0)), *roll(kicker, (0.15, 0.0), (4.15, 3.0)),
+                           play(2.0, kicker, (4.15, 3.0)))
+        self.assertAlmostEqual(got["L"]["longest_m"], 5.0, delta=0.13)
+        self.assertIsNone(got["R"]["longest_m"])
 
 
 HEADER = " ".join(belief.COLUMNS) + "\n"

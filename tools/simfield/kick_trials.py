@@ -18,7 +18,7 @@ from .gait import course_frames
 from .gait_trial import CandidateRejected, GaitField, TrialFailed
 
 LYING_UP = 0.5
-START = (-3.0, 0.0, 0.0)
+START = (-7.0, 0.0, 0.0)  # room for a long kick before the goal line
 # A robot beamed to (x, y) stands with its torso this far ahead of the point.
 STAND_AHEAD = 0.06
 # Where the ball is placed for a kick from standing, from the torso: metres ahead and to the
@@ -28,8 +28,10 @@ SPOTS = [(0.15, 0.05), (0.13, 0.04), (0.17, 0.06), (0.15, 0.035), (0.14, 0.065)]
 QUICK_BALL_AHEAD = 0.6
 WAIT = 1.0
 SECONDS = 16.0
-LINGER = 3.0  # game seconds after the kick (standing again) for the ball's roll
+LINGER = 5.0  # game seconds after the kick (standing again) for the ball's roll and bounces
 MOVED = 0.05  # metres: the ball has moved
+LAUNCH_SECONDS = 0.4
+BALL_REST_Z = 0.042
 REACH_AHEAD = (0.10, 0.21)
 REACH_BESIDE = 0.10
 OFF_ALLOWED = 3.0
@@ -45,6 +47,21 @@ def in_reach(robot, ball):
     ahead = dx * math.cos(h) + dy * math.sin(h)
     left = -dx * math.sin(h) + dy * math.cos(h)
     return REACH_AHEAD[0] <= ahead <= REACH_AHEAD[1] and abs(left) <= REACH_BESIDE
+
+
+def _launch(samples, moving):
+    """The ball's top speed (m/s) over the first LAUNCH_SECONDS after it starts moving, and how
+    high it rose off the ground (m): a kick's strength, before the field's friction tells."""
+    if moving is None:
+        return None, None
+    start = samples.index(moving)
+    window = [s for s in samples[max(0, start - 1):] if s[0] <= moving[0] + LAUNCH_SECONDS]
+    speed = 0.0
+    for (t0, _, f0), (t1, _, f1) in zip(window, window[1:]):
+        if t1 > t0:
+            speed = max(speed, math.dist(f0["ball"], f1["ball"]) / (t1 - t0))
+    height = max(s[2]["ball"][2] for s in window) - BALL_REST_Z
+    return round(speed, 2), round(max(0.0, height), 3)
 
 
 def kick_figures(frames, log, quick=False):
@@ -73,7 +90,9 @@ def kick_figures(frames, log, quick=False):
     along = dx * math.cos(heading) + dy * math.sin(heading)
     across = -dx * math.sin(heading) + dy * math.cos(heading)
     off = math.degrees(math.atan2(across, along)) if math.hypot(dx, dy) > MOVED else None
+    launch, height = _launch(samples, moving)
     figures.update(distance=round(along, 3), off=None if off is None else round(off, 1),
+                   launch=launch, height=height,
                    reach_to_move=None if moving is None else round(moving[0] - t_reach, 2),
                    ball_end=[round(end[0], 2), round(end[1], 2)])
     score = along - OFF_PENALTY * max(0.0, abs(off or 0.0) - OFF_ALLOWED)
@@ -146,6 +165,8 @@ def summary(figures):
     k = figures.get("kick")
     if not k:
         return ""
-    return "kick %.2f m off %s deg reach-to-move %s s%s" % (
+    return "kick %.2f m off %s deg reach-to-move %s s launch %s m/s up %s m%s" % (
         k["distance"], "-" if k["off"] is None else "%.1f" % k["off"],
-        "-" if k["reach_to_move"] is None else "%.2f" % k["reach_to_move"], " FELL" if k["fell"] else "")
+        "-" if k["reach_to_move"] is None else "%.2f" % k["reach_to_move"],
+        "-" if k.get("launch") is None else "%.1f" % k["launch"],
+        "-" if k.get("height") is None else "%.2f" % k["height"], " FELL" if k["fell"] else "")

@@ -10,7 +10,7 @@ Whether a candidate is sound is for the agent's own reader to say (kick_trial --
 from . import walkconf
 
 # Half widths of the search boxes around the start value, by the setting's last word.
-ANGLE_HALF_WIDTH = 20.0
+ANGLE_HALF_WIDTH = 30.0
 GAIN_HALF_WIDTH = 0.02
 DURATION_SHARE = (0.5, 1.6)  # the box of a duration: these shares of the start value
 JOINT_GAIN_BOX = (40.0, 150.0)
@@ -31,12 +31,14 @@ RANGES = {
 SEARCH = {
     "long": [
         "shift.duration", "shift.kick_hip_roll", "shift.stand_hip_roll", "shift.stand_ankle_roll",
-        "lift.duration", "lift.kick_hip_pitch", "lift.kick_knee",
+        "lift.duration", "lift.kick_hip_pitch", "lift.kick_knee", "lift.kick_ankle_pitch",
         "draw.duration", "draw.kick_hip_pitch", "draw.kick_knee", "draw.kick_ankle_pitch",
-        "draw.stand_hip_pitch", "draw.stand_ankle_pitch",
+        "draw.stand_hip_pitch", "draw.stand_knee", "draw.stand_ankle_pitch",
         "swing.duration", "swing.kick_hip_pitch", "swing.kick_knee", "swing.kick_ankle_pitch",
-        "swing.stand_hip_pitch", "swing.stand_ankle_pitch", "swing.kick_hip_roll",
-        "follow.duration", "follow.kick_hip_pitch",
+        "swing.stand_hip_pitch", "swing.stand_knee", "swing.stand_ankle_pitch", "swing.kick_hip_roll",
+        "swing.kick_arm_pitch", "swing.stand_arm_pitch",
+        "follow.duration", "follow.kick_hip_pitch", "follow.kick_knee", "follow.kick_ankle_pitch",
+        "follow.stand_hip_pitch", "follow.stand_knee", "follow.stand_ankle_pitch",
         "ankle_pitch_gain", "ankle_roll_gain", "hip_roll_gain",
     ],
     "short": [

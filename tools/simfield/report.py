@@ -42,6 +42,7 @@ TELEPORT_SPEED = 5.0
 TOUCH_SPEED = 0.1
 TOUCH_DISTANCE = 0.3
 TOUCH_GAP = 0.5
+DEAD_BALL_MODES = ("Goal", "BeforeKickOff", "GameOver")
 PLACE_TOLERANCE = 0.1
 SELF_COLLISION_GAP = 0.1
 _SELF_COLLISION = re.compile(r"Collision GTime (\S+) Team ([12]) Pl (\d+) (\S+) (\S+)")
@@ -152,21 +153,28 @@ def _kickoff_index(frames):
     return None
 
 
-def ball_touches(frames, step):
-    """{(side, unum): number of touches}."""
-    touches = {}
+def touch_events(frames, step):
+    """Every touch in order: {"s", "side", "unum", "at": (x, y) of the ball as it began to move,
+    "spell"}. A spell ends where the ball is dead (a goal, before a kick-off) or jumps (the
+    server or the trainer moving it): touches of different spells are not one passage of play."""
+    events = []
     last_touch = {}
     previous = None
+    spell = 0
     for n, frame in enumerate(frames):
         ball = frame.get("ball")
         s = frame.get("n", n) * step
-        if ball is None:
+        if ball is None or frame.get("pm", "").startswith(DEAD_BALL_MODES):
+            if previous is not None:
+                spell += 1
             previous = None
             continue
         if previous is not None and s > previous[0]:
             dt = s - previous[0]
             speed = math.hypot(ball[0] - previous[1][0], ball[1] - previous[1][1]) / dt
-            if TOUCH_SPEED < speed < TELEPORT_SPEED * 4 and frame["robots"]:
+            if speed >= TELEPORT_SPEED * 4:
+                spell += 1
+            elif TOUCH_SPEED < speed and frame["robots"]:
                 # Measured from where the ball was before this frame's move: a kicked ball is
                 # already farther than TOUCH_DISTANCE from the kicker one frame later.
                 origin = previous[1]
@@ -174,9 +182,19 @@ def ball_touches(frames, step):
                 key = (nearest["side"], nearest["unum"])
                 if math.hypot(nearest["x"] - origin[0], nearest["y"] - origin[1]) <= TOUCH_DISTANCE:
                     if key not in last_touch or s - last_touch[key] > TOUCH_GAP:
-                        touches[key] = touches.get(key, 0) + 1
+                        events.append({"s": round(s, 3), "side": key[0], "unum": key[1],
+                                       "at": (origin[0], origin[1]), "spell": spell})
                     last_touch[key] = s
         previous = (s, ball)
+    return events
+
+
+def ball_touches(frames, step):
+    """{(side, unum): number of touches}."""
+    touches = {}
+    for event in touch_events(frames, step):
+        key = (event["side"], event["unum"])
+        touches[key] = touches.get(key, 0) + 1
     return touches
 
 

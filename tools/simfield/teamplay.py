@@ -15,12 +15,17 @@ Definitions, chosen here (over the frames in play mode PlayOn unless said):
   FREE_KICK_DISTANCE (the server's free-kick distance) of the ball and, at a kick-off, within
   CENTRE_CIRCLE_RADIUS of the centre spot (the nine-a-side settings keep the server's 2 m).
 - Free kicks against a side: each switch of the play mode to a free kick of the other side.
+- Ball play (over touches as report.touch_events finds them, in any play mode): a pass is a touch
+  followed, in the same spell, by the next touch of a teammate of another number at least
+  PASS_DISTANCE away; a pass lost, the same with the next touch an opponent's. A long kick is a
+  touch after which the ball is next touched, or comes to rest, at least LONG_KICK_DISTANCE away.
 """
 
 import bisect
 import math
 
 from . import deps, roles
+from . import report as report_module
 
 CROWD_RADIUS = 1.0
 CROWD_ALLOWED = 1
@@ -33,6 +38,8 @@ SET_PIECE_GRACE = 1.0
 # The spread's time series has at most this many points, each the mean over at least a second.
 SERIES_POINTS = 60
 SIDES = ("L", "R")
+PASS_DISTANCE = 2.0
+LONG_KICK_DISTANCE = 6.0
 # Play-mode names without their side, as the server spells them.
 SET_PIECES = {"KickIn": "kick-in", "corner_kick": "corner kick", "goal_kick": "goal kick",
               "free_kick": "free kick", "direct_free_kick": "free kick", "KickOff": "kick-off"}
@@ -209,12 +216,67 @@ def free_kicks_against(frames, side):
     return out
 
 
+def ball_play(touches, side):
+    """{passes, passes_lost, long_kicks, longest_m} of a side from report.touch_events (each
+    event with "to": where the ball was next touched or came to rest, see ball_travel)."""
+    passes = lost = long_kicks = 0
+    longest = None
+    for touch, following in zip(touches, touches[1:] + [None]):
+        if touch["side"] != side:
+            continue
+        travel = math.dist(touch["at"], touch["to"]) if touch.get("to") is not None else 0.0
+        if travel >= LONG_KICK_DISTANCE:
+            long_kicks += 1
+        longest = travel if longest is None else max(longest, travel)
+        if following is None or following["spell"] != touch["spell"] or travel < PASS_DISTANCE:
+            continue
+        if following["side"] == side and following["unum"] != touch["unum"]:
+            passes += 1
+        elif following["side"] != side:
+            lost += 1
+    return {"passes": passes, "passes_lost": lost, "long_kicks": long_kicks,
+            "longest_m": None if longest is None else round(longest, 2)}
+
+
+def ball_travel(frames, step, touches):
+    """The touches, each with "to": the ball's place at the next touch of the same spell, else
+    where it was last seen before the spell ended."""
+    clock = _clock(frames, step)
+    out = []
+    for i, touch in enumerate(touches):
+        following = touches[i + 1] if i + 1 < len(touches) else None
+        if following is not None and following["spell"] == touch["spell"]:
+            to = following["at"]
+        else:
+            to = _last_ball_of_spell(frames, clock, touch["s"], following["s"] if following else None)
+        out.append(dict(touch, to=to))
+    return out
+
+
+def _last_ball_of_spell(frames, clock, since, until):
+    """Where the ball lay last in play from `since` before it went dead or jumped (or `until`)."""
+    start = bisect.bisect_left(clock, since)
+    last = last_s = None
+    for i in range(start, len(frames)):
+        if until is not None and clock[i] >= until:
+            break
+        ball = frames[i].get("ball")
+        if ball is None or frames[i].get("pm", "").startswith(report_module.DEAD_BALL_MODES):
+            break
+        jump = report_module.TELEPORT_SPEED * 4 * max(clock[i] - last_s, 1e-6) if last is not None else None
+        if jump is not None and math.hypot(ball[0] - last[0], ball[1] - last[1]) > jump:
+            break
+        last, last_s = (ball[0], ball[1]), clock[i]
+    return last
+
+
 def figures(frames, report, step, role_rows=None):
     """{side: figures} for each side with robots on the field. `report`: the built report, whose
     players' fall_events are used; `role_rows`: {(side, unum): rows of roles.read}."""
     role_rows = role_rows or {}
     fall_events = {(p["side"], p["unum"]): p["fall_events"] for p in report.get("players", [])}
     present = {r["side"] for frame in frames for r in frame["robots"]}
+    touches = ball_travel(frames, step, report_module.touch_events(frames, step))
     out = {}
     for side in SIDES:
         if side not in present:
@@ -227,6 +289,7 @@ def figures(frames, report, step, role_rows=None):
             "spread": spread(frames, side),
             "their_set_pieces": set_pieces(frames, step, side),
             "free_kicks_against": free_kicks_against(frames, side),
+            "ball_play": ball_play(touches, side),
             "roles": player_roles or None,
         }
     return out

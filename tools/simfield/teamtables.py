@@ -35,8 +35,22 @@ def markdown(figures):
             falls["teammate"], falls["opponent"], falls["falls"], _value(spread.get("nearest_median")),
             _value(spread.get("pairwise_median")), _value(f["their_set_pieces"]["near_ball_s"]),
             _value(f["their_set_pieces"]["in_circle_s"]), against))
+    lines += _ball_play_lines(figures)
     lines += _collision_lines(figures) + _set_piece_lines(figures) + _role_lines(figures)
     return lines + ["", "Definitions of the team-play figures: see tools/simfield/teamplay.py."]
+
+
+def _ball_play_lines(figures):
+    rows = [(side, f["ball_play"]) for side, f in sorted(figures.items()) if f.get("ball_play")]
+    if not rows:
+        return []
+    lines = ["", "| side | passes (at least %.0f m to a teammate) | passes lost to an opponent | "
+                 "long kicks (at least %.0f m) | longest m |" % (teamplay.PASS_DISTANCE, teamplay.LONG_KICK_DISTANCE),
+             "|---|---|---|---|---|"]
+    for side, b in rows:
+        lines.append("| %s | %d | %d | %d | %s |" % (side, b["passes"], b["passes_lost"], b["long_kicks"],
+                                                  _value(b["longest_m"])))
+    return lines
 
 
 def _collision_lines(figures):
