@@ -216,7 +216,7 @@ def roll(robots, start, end, speed=3.0):
 class BallPlayTest(unittest.TestCase):
     def figures(self, *parts):
         frames = truth(*parts)
-        touches = teamplay.ball_travel(frames, STEP, report.touch_events(frames, STEP))
+        touches = report.touch_events(frames, STEP)
         return {side: teamplay.ball_play(touches, side) for side in ("L", "R")}
 
     def test_passes_lost_passes_and_long_kicks(self):

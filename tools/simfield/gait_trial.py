@@ -233,6 +233,17 @@ class GaitField:
                 raise TrialFailed("game time stood still for %.0f s: the simulator hangs" % STALL_LIMIT)
             time.sleep(0.05)
 
+    def check_settings(self, values, conf):
+        """Writes the candidate as work_dir/candidate.conf in the layout of self.template with the
+        settings module `conf` (walkconf, kickconf) and has the agent's reader judge it;
+        CandidateRejected with the reader's message when it refuses. Starts no simulator."""
+        path = os.path.join(self.work_dir, "candidate.conf")
+        conf.write(path, values, self.template)
+        problem = conf.check(self.walk_trial, path)
+        if problem is not None:
+            raise CandidateRejected(problem)
+        return path
+
 
 class WalkField(GaitField):
     """A GaitField for the walk engine: a candidate is a walk.conf's {name: value}, written in the
@@ -245,14 +256,7 @@ class WalkField(GaitField):
         self.template = template
 
     def check(self, values):
-        """Writes the candidate as work_dir/candidate.conf and has the agent's reader judge it;
-        CandidateRejected with the reader's message when it refuses. Starts no simulator."""
-        path = os.path.join(self.work_dir, "candidate.conf")
-        walkconf.write(path, values, self.template)
-        problem = walkconf.check(self.walk_trial, path)
-        if problem is not None:
-            raise CandidateRejected(problem)
-        return path
+        return self.check_settings(values, walkconf)
 
     def evaluate(self, values, repeats=1):
         self.check(values)

@@ -116,12 +116,7 @@ class KickField(GaitField):
         self.kicks = 0
 
     def check(self, values):
-        path = os.path.join(self.work_dir, "candidate.conf")
-        kickconf.write(path, values, self.template)
-        problem = kickconf.check(self.walk_trial, path)
-        if problem is not None:
-            raise CandidateRejected(problem)
-        return path
+        return self.check_settings(values, kickconf)
 
     def evaluate(self, values, repeats=1):
         """As GaitField.evaluate; every candidate kicks from the same spots (the first `repeats`

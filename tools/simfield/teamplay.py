@@ -217,8 +217,7 @@ def free_kicks_against(frames, side):
 
 
 def ball_play(touches, side):
-    """{passes, passes_lost, long_kicks, longest_m} of a side from report.touch_events (each
-    event with "to": where the ball was next touched or came to rest, see ball_travel)."""
+    """{passes, passes_lost, long_kicks, longest_m} of a side from report.touch_events."""
     passes = lost = long_kicks = 0
     longest = None
     for touch, following in zip(touches, touches[1:] + [None]):
@@ -238,45 +237,13 @@ def ball_play(touches, side):
             "longest_m": None if longest is None else round(longest, 2)}
 
 
-def ball_travel(frames, step, touches):
-    """The touches, each with "to": the ball's place at the next touch of the same spell, else
-    where it was last seen before the spell ended."""
-    clock = _clock(frames, step)
-    out = []
-    for i, touch in enumerate(touches):
-        following = touches[i + 1] if i + 1 < len(touches) else None
-        if following is not None and following["spell"] == touch["spell"]:
-            to = following["at"]
-        else:
-            to = _last_ball_of_spell(frames, clock, touch["s"], following["s"] if following else None)
-        out.append(dict(touch, to=to))
-    return out
-
-
-def _last_ball_of_spell(frames, clock, since, until):
-    """Where the ball lay last in play from `since` before it went dead or jumped (or `until`)."""
-    start = bisect.bisect_left(clock, since)
-    last = last_s = None
-    for i in range(start, len(frames)):
-        if until is not None and clock[i] >= until:
-            break
-        ball = frames[i].get("ball")
-        if ball is None or frames[i].get("pm", "").startswith(report_module.DEAD_BALL_MODES):
-            break
-        jump = report_module.TELEPORT_SPEED * 4 * max(clock[i] - last_s, 1e-6) if last is not None else None
-        if jump is not None and math.hypot(ball[0] - last[0], ball[1] - last[1]) > jump:
-            break
-        last, last_s = (ball[0], ball[1]), clock[i]
-    return last
-
-
 def figures(frames, report, step, role_rows=None):
     """{side: figures} for each side with robots on the field. `report`: the built report, whose
     players' fall_events are used; `role_rows`: {(side, unum): rows of roles.read}."""
     role_rows = role_rows or {}
     fall_events = {(p["side"], p["unum"]): p["fall_events"] for p in report.get("players", [])}
     present = {r["side"] for frame in frames for r in frame["robots"]}
-    touches = ball_travel(frames, step, report_module.touch_events(frames, step))
+    touches = report_module.touch_events(frames, step)
     out = {}
     for side in SIDES:
         if side not in present:
