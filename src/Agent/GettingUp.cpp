@@ -87,6 +87,20 @@ bool Agent::squatToppled(double lean) {
     return true;
 }
 
+void Agent::abandonGetUp() {
+    StandUpBState = 0;
+    StandupState = 0;
+    flipState = 0;
+    getUpWatchedState = 0;
+    getUpStateCycles = 0;
+    getUpOverdue = false;
+    headDownCycles = 0;
+    steadyCycles = 0;
+    squatLeanCycles = 0;
+    squatToppledCycles = 0;
+    wm->clearFalls();
+}
+
 void Agent::turnToFrontGetUp() {
     headDownCycles = 0;
     StandUpBState = 0;
@@ -265,14 +279,7 @@ bool Agent::standUp_Front() {
         case 12:
             if (!(reset(10) && reset(10) && reset(10)) && !getUpOverdue) return false;
             resetvalue();
-            wm->Ffront = false;
-            wm->Fback = false;
-            wm->Fright = false;
-            wm->Fleft = false;
-            wm->frcount = 0;
-            wm->flcount = 0;
-            wm->fbcount = 0;
-            wm->ffcount = 0;
+            wm->clearFalls();
             StandupState = 0;
             dste = 0;
             seeBall(true);

@@ -102,6 +102,9 @@ class Player : public AdvancedAgent {
     // This cycle's decision by play mode, fall state and player number: sets joint commands
     // and may request a beam.
     void newDecision();
+    // The server's placement (a beam before the kick-off) stands a fallen robot up: a get-up or
+    // a dive under way would throw it over again at the kick-off, so both end.
+    void placedUpright();
     // Play on for outfield players: keep the area, play a ball that is near or in the area.
     void newDecision2();
     // One ball play: approach the ball, face the opponent's goal around it, kick. True on the

@@ -10,6 +10,12 @@ bool lastPM = true;
 
 bool Player::Read_File(const char* adrs) { return readTuningFile(adrs, Pos_Leg); }
 
+void Player::placedUpright() {
+    abandonGetUp();
+    isFall = false;
+    Goalie_State = 0;
+}
+
 void Player::newDecision() {
     if (!RP) {
         Read_File("pso.in");
@@ -28,6 +34,7 @@ void Player::newDecision() {
             beamplace();
             lastPM = false;
         }
+        if (wm->torsoUpright()) placedUpright();
         reset(10);
         return;
     }

@@ -39,6 +39,11 @@ class WorldModel {
 
     // Fall detection and heading.
     bool IsFall();
+    // Standing or sitting upright (the torso within about 25 degrees of vertical), as the
+    // accelerometer reads it.
+    bool torsoUpright() const;
+    // Forgets every fall noted or being counted.
+    void clearFalls();
     double get_Theta();
     double get_theta_vec(Vector<float, 3> target);
 

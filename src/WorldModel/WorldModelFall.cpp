@@ -1,4 +1,24 @@
+#include <cmath>
+
 #include "WorldModel/WorldModel.h"
+
+namespace {
+
+// Gravity's share along the torso's axis and across it, m/s^2, while it stands upright.
+constexpr float kUprightAlong = 8.8f;
+constexpr float kUprightAcross = 4.0f;
+
+}  // namespace
+
+bool WorldModel::torsoUpright() const {
+    return acctorso.get(2) > kUprightAlong && std::fabs(acctorso.get(0)) < kUprightAcross &&
+           std::fabs(acctorso.get(1)) < kUprightAcross;
+}
+
+void WorldModel::clearFalls() {
+    Ffront = Fback = Fright = Fleft = false;
+    frcount = flcount = fbcount = ffcount = 0;
+}
 
 bool WorldModel::IsFall() {
     // A direction reports on the fifth call in a row in which its condition holds; only a call

@@ -89,6 +89,51 @@ TEST_F(PlayerDecision, PlacementOnlyHoldsTheStandingPosture) {
     EXPECT_EQ(twin.actual.wm.ffcount, 0);
 }
 
+// A robot that fell just before a goal is stood up by its beam; a get-up (or the goalkeeper's
+// dive) still under way at the kick-off would throw it over again. One still lying before the
+// kick-off keeps its fall and gets up once play goes on.
+TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
+    struct Case {
+        const char* name;
+        float accX, accY, accZ;  // the torso before the kick-off
+        bool fallKept;
+    };
+    const Case cases[] = {{"stood up by the beam", 0.2f, -0.3f, 9.8f, false},
+                          {"tilted by 20 degrees", 0, 3.3f, 9.2f, false},
+                          {"still on its back", 0, 8.5f, 4.5f, true},
+                          {"still on its side", -9.0f, 0, 3.0f, true}};
+    for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        body.agent.number = 1;
+        body.agent.RP = true;
+        isFall = false;
+        lastPM = true;
+        Scene lying;
+        lying.meX = -10;
+        lying.ballX = -5;
+        lying.accY = 8.5f;  // on its back
+        lying.accZ = 4.5f;
+        applyScene(body.wm, lying);
+        for (int k = 0; k < 40; ++k) body.cycle([](Player& p) { p.newDecision(); });
+        ASSERT_TRUE(isFall) << c.name;
+        ASSERT_GT(body.agent.StandUpBState, 0) << c.name << ": the get-up did not begin";
+        body.agent.Goalie_State = 5;  // as if a dive had begun
+
+        Scene placed = lying;
+        placed.mode = PM_GOAL_RIGHT;
+        placed.accX = c.accX;
+        placed.accY = c.accY;
+        placed.accZ = c.accZ;
+        applyScene(body.wm, placed);
+        for (int k = 0; k < 25; ++k) body.cycle([](Player& p) { p.newDecision(); });
+
+        EXPECT_EQ(isFall, c.fallKept) << c.name;
+        EXPECT_EQ(body.wm.Fback, c.fallKept) << c.name;
+        EXPECT_EQ(body.agent.StandUpBState > 0, c.fallKept) << c.name;
+        EXPECT_EQ(body.agent.Goalie_State, c.fallKept ? 5 : 0) << c.name;
+    }
+}
+
 struct SetPieceCase {
     int number;
     PlayMode mode;

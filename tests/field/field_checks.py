@@ -67,10 +67,11 @@ ENGINE_LINE_UP = 15.0
 # 100% (both sides, 60 and 120 s matches). The check leaves room for a loaded machine.
 TEAM_TIME = 120.0
 TEAM_CROWDING = 0.8
-# The goalkeeper drill: shots that reach the goal (--reaching), a fixed seed. Measured on the
-# current code in two runs: 5 and 5 of these 6 (seeds 1 to 3 of 10 shots vary by 2 to 5 between
-# runs), so the check asks for 3, leaving room for a loaded machine.
-GOALKEEPER_SHOTS = 6
+# The goalkeeper drill: shots that reach the goal (--reaching), a fixed seed. The tally of one
+# series spreads between runs (the keeper's timing against each shot varies): this seed's first 6
+# kept 5, 3, 4, 3, 3, 5, 5 in seven runs. Ten shots asking for 3 fail a goalkeeper that keeps
+# out 60% of such shots about once in a hundred runs.
+GOALKEEPER_SHOTS = 10
 GOALKEEPER_KEPT = 3
 GOALKEEPER_SEED = 11
 # The long kick of the shipped kicks.conf (see README, "Kicks", for the measured figures); the

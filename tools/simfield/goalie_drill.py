@@ -1,7 +1,8 @@
 """The goalkeeper drill: shots at our goalkeeper on the real simulator, judged by ground truth.
 
 One server with the nine-a-side settings, our player 1 alone on the left, play on. For each shot
-the goalkeeper is put back on its place (once it stands, if it fell), the ball is laid at the
+the goalkeeper goes back to its place (once it stands, if it fell: play stops for a kick-off and
+it beams itself there, as in a match), the ball is laid at the
 shot's spot for a few seconds (the goalkeeper takes its position as it would against a striker
 lining up), then the trainer gives it the shot's velocity, aimed at a point inside the goal
 mouth. The shot is a goal when the score changes or the ball's centre crosses the goal line
@@ -38,9 +39,10 @@ AIM_MARGIN = 0.1
 SHOT_ANGLE = 45.0
 # A reaching shot still rolls at least this far past the goal line when untouched.
 REACH_MARGIN = 0.3
-# Where the goalkeeper is put between shots, near its place for a ball straight ahead (1 m out
-# from the goal centre); it walks there while the ball lies.
-HOME = (-9.8, 0.0)
+# Where the goalkeeper stands between shots: it beams itself to its place before the kick-off, and
+# is moved here when that is farther than HOME_RADIUS; it takes its position while the ball lies.
+HOME = (-10.0, 0.0)
+HOME_RADIUS = 1.0
 UNUM = 1
 # The trainer's move turns a robot by this yaw to face the opponent's goal (yaw 0 faces +y).
 MOVE_FACING_FIELD = -90.0
@@ -53,6 +55,10 @@ GET_UP_LIMIT = 20.0
 # The goalkeeper stands once its torso is upright, this high, for this many wall seconds.
 STANDING_Z = 0.3
 STANDING_FOR = 1.0
+# Standing still: the torso moves less than this while it stands for STANDING_FOR.
+STILL_DISTANCE = 0.03
+# Wall seconds for the beam before the kick-off and for standing still after a move.
+BEAM_LIMIT = 5.0
 # Play stops at half time (300 s of game time); the drill stops before that.
 HALF_TIME = 295.0
 
@@ -199,7 +205,8 @@ class Drill:
         self.client = monitor.MonitorClient(server.monitor_port)
         self.recorder = monitor.TruthRecorder(self.client, os.path.join(self.out, "truth.jsonl")).start()
         self.field.add_agents([simulator.Agent(args.agent, os.path.abspath(args.config), "L", UNUM, TEAM,
-                                               server.agent_port, self.out)])
+                                               server.agent_port, self.out,
+                                               belief_log=os.path.join(self.out, "belief_L%d.log" % UNUM))])
         self._wait(REGISTRATION_TIMEOUT, lambda: self._frame_keeper() is not None, "the goalkeeper did not register")
         # Game time stands still before the kick-off: wall time for the beam.
         time.sleep(1.0)
@@ -261,29 +268,51 @@ class Drill:
             return False
         return math.hypot(last["ball"][0] - earlier[-1]["ball"][0], last["ball"][1] - earlier[-1]["ball"][1]) < 0.02
 
-    def _stand_at_home(self):
-        """Once the goalkeeper stands (after getting up, if it fell), moves it to its place."""
-        def standing():
-            keeper = self._frame_keeper()
-            return keeper is not None and keeper["up"] > 0.9 and keeper["z"] > STANDING_Z
-        # Upright for a moment is not enough: halfway through a get-up the torso passes upright
-        # while the robot still kneels, and one moved then falls again just before the shot.
-        deadline = time.monotonic() + GET_UP_LIMIT
+    def _standing(self):
+        keeper = self._frame_keeper()
+        return keeper is not None and keeper["up"] > 0.9 and keeper["z"] > STANDING_Z
+
+    def _wait_standing(self, limit, still=False):
+        """Waits until the goalkeeper has stood upright (and, if `still`, without moving) for
+        STANDING_FOR wall seconds; returns whether it did within `limit` wall seconds."""
+        deadline = time.monotonic() + limit
         since = None
+        place = None
         while time.monotonic() < deadline:
             self._check()
-            if not standing():
+            keeper = self._frame_keeper()
+            moved = (still and place is not None and keeper is not None
+                     and math.hypot(keeper["x"] - place[0], keeper["y"] - place[1]) > STILL_DISTANCE)
+            if not self._standing() or moved:
                 since = None
             elif since is None:
                 since = time.monotonic()
+                place = (keeper["x"], keeper["y"])
             elif time.monotonic() - since >= STANDING_FOR:
-                break
+                return True
             time.sleep(0.05)
-        # After a goal the game waits for a kick-off, with the clock stopped.
-        self.client.play_mode("PlayOn")
-        self.client.move_robot(UNUM, "L", HOME[0], HOME[1], MOVE_FACING_FIELD)
+        return False
+
+    def _stand_at_home(self):
+        """Once the goalkeeper stands (after getting up, if it fell), puts it on its place."""
+        # Upright for a moment is not enough: halfway through a get-up the torso passes upright
+        # while the robot still kneels, and one moved then falls again just before the shot.
+        self._wait_standing(GET_UP_LIMIT)
+        # The trainer's move zeroes every body's velocity and sets the torso level: a robot
+        # moved in mid-step falls within a second. Before the kick-off the player stands and
+        # beams itself to its place, as in a match, and is moved only once it stands still.
+        self.client.play_mode("BeforeKickOff")
+        stands = self._wait_standing(BEAM_LIMIT, still=True)
+        keeper = self._frame_keeper()
+        if stands and math.hypot(keeper["x"] - HOME[0], keeper["y"] - HOME[1]) > HOME_RADIUS:
+            self.client.move_robot(UNUM, "L", HOME[0], HOME[1], MOVE_FACING_FIELD)
+            self._wait_standing(BEAM_LIMIT, still=True)
         self.client.place_ball(0.0, 0.0)
+        self.client.play_mode("PlayOn")
         self._wait_game(1.0)
+        # Before the kick-off a robot that fell stays down; it gets up once play is on.
+        if not stands:
+            self._wait_standing(GET_UP_LIMIT)
 
     def shoot(self, shot):
         """Returns "goal" or "kept out" and the goalkeeper's closest approach to the ball."""
