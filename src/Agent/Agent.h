@@ -132,6 +132,8 @@ class Agent : public BasicAgent {
     // front get-up has begun, it gets up as from the side instead.
     static constexpr float kSideLyingAcceleration = 7.5f;
     bool Standup();
+    // Ends any get-up under way and forgets the falls: for a robot the server has stood up.
+    void abandonGetUp();
     void followSideLie();
     void watchGetUp();
     bool pitchedOntoHead();

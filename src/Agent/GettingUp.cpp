@@ -87,6 +87,20 @@ bool Agent::squatToppled(double lean) {
     return true;
 }
 
+void Agent::abandonGetUp() {
+    StandUpBState = 0;
+    StandupState = 0;
+    flipState = 0;
+    getUpWatchedState = 0;
+    getUpStateCycles = 0;
+    getUpOverdue = false;
+    headDownCycles = 0;
+    steadyCycles = 0;
+    squatLeanCycles = 0;
+    squatToppledCycles = 0;
+    wm->clearFalls();
+}
+
 void Agent::turnToFrontGetUp() {
     headDownCycles = 0;
     StandUpBState = 0;

@@ -103,7 +103,7 @@ class Player : public AdvancedAgent {
     // and may request a beam.
     void newDecision();
     // The server's placement (a beam before the kick-off) stands a fallen robot up: a get-up or
-    // a dive under way would throw it over again at the kick-off, so both end, as does a walk.
+    // a dive under way would throw it over again at the kick-off, so both end.
     void placedUpright();
     // Play on for outfield players: keep the area, play a ball that is near or in the area.
     void newDecision2();

@@ -11,11 +11,9 @@ bool lastPM = true;
 bool Player::Read_File(const char* adrs) { return readTuningFile(adrs, Pos_Leg); }
 
 void Player::placedUpright() {
-    // As at the end of a get-up: every skill from the start, the walk engine not started (slowing
-    // it to a stop from the dive's or the get-up's posture took steps and threw the robot over).
-    resetvalue();
-    wm->clearFalls();
+    abandonGetUp();
     isFall = false;
+    Goalie_State = 0;
 }
 
 void Player::newDecision() {
@@ -36,7 +34,7 @@ void Player::newDecision() {
             beamplace();
             lastPM = false;
         }
-        if ((isFall || Goalie_State != 0) && wm->torsoUpright()) placedUpright();
+        if (wm->torsoUpright()) placedUpright();
         reset(10);
         return;
     }

@@ -7,7 +7,6 @@
 
 #include "Agent/Player.h"
 #include "DecisionTwin.h"
-#include "Motion/WalkEngine.h"
 #include "TempFolder.h"
 
 namespace {
@@ -91,9 +90,8 @@ TEST_F(PlayerDecision, PlacementOnlyHoldsTheStandingPosture) {
 }
 
 // A robot that fell just before a goal is stood up by its beam; a get-up (or the goalkeeper's
-// dive) still under way at the kick-off would throw it over again, and so would the walk engine
-// slowing to a stop from the walk it was in when it fell. One still lying before the kick-off
-// keeps its fall and gets up once play goes on.
+// dive) still under way at the kick-off would throw it over again. One still lying before the
+// kick-off keeps its fall and gets up once play goes on.
 TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
     struct Case {
         const char* name;
@@ -104,22 +102,12 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
                           {"tilted by 20 degrees", 0, 3.3f, 9.2f, false},
                           {"still on its back", 0, 8.5f, 4.5f, true},
                           {"still on its side", -9.0f, 0, 3.0f, true}};
-    WalkParameters parameters;
-    std::string error;
-    ASSERT_TRUE(readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", parameters, error))
-        << error;
     for (const Case& c : cases) {
         SkillTestBody<Player> body;
-        WalkEngine engine(parameters);
-        body.agent.walkEngine = &engine;
         body.agent.number = 1;
         body.agent.RP = true;
         isFall = false;
         lastPM = true;
-        const LegAngles standing[2] = {};
-        engine.start(standing);
-        engine.setVelocity(0.5, 0, 0);
-
         Scene lying;
         lying.meX = -10;
         lying.ballX = -5;
@@ -129,7 +117,6 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
         for (int k = 0; k < 40; ++k) body.cycle([](Player& p) { p.newDecision(); });
         ASSERT_TRUE(isFall) << c.name;
         ASSERT_GT(body.agent.StandUpBState, 0) << c.name << ": the get-up did not begin";
-        ASSERT_TRUE(engine.walking()) << c.name;
         body.agent.Goalie_State = 5;  // as if a dive had begun
 
         Scene placed = lying;
@@ -138,11 +125,7 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
         placed.accY = c.accY;
         placed.accZ = c.accZ;
         applyScene(body.wm, placed);
-        body.cycle([](Player& p) { p.newDecision(); });
-        if (!c.fallKept) {
-            EXPECT_FALSE(engine.walking()) << c.name << ": still slowing to a stop";
-        }
-        for (int k = 0; k < 24; ++k) body.cycle([](Player& p) { p.newDecision(); });
+        for (int k = 0; k < 25; ++k) body.cycle([](Player& p) { p.newDecision(); });
 
         EXPECT_EQ(isFall, c.fallKept) << c.name;
         EXPECT_EQ(body.wm.Fback, c.fallKept) << c.name;
