@@ -21,19 +21,11 @@ void Agent::resetvalue() {
     TurnbState = 1;
     TbState = 0;
     Shoot_State = 1;
-    StandUpBState = 0;
-    StandupState = 0;
-    flipState = 0;
+    resetGetUpStates();
     divestate = 0;
     // seeBallState is left alone so that the head scan resumes where it was.
     turntonormstate = 0;
     lineUpState = 0;
-    getUpWatchedState = 0;
-    getUpStateCycles = 0;
-    headDownCycles = 0;
-    steadyCycles = 0;
-    squatLeanCycles = 0;
-    squatToppledCycles = 0;
     watchBall = false;
 
     gotostate = 0;

@@ -134,6 +134,8 @@ class Agent : public BasicAgent {
     bool Standup();
     // Ends any get-up under way and forgets the falls: for a robot the server has stood up.
     void abandonGetUp();
+    // Every get-up's state and counter back to the start (the falls noted are kept).
+    void resetGetUpStates();
     void followSideLie();
     void watchGetUp();
     bool pitchedOntoHead();

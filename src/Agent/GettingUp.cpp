@@ -87,17 +87,21 @@ bool Agent::squatToppled(double lean) {
     return true;
 }
 
-void Agent::abandonGetUp() {
+void Agent::resetGetUpStates() {
     StandUpBState = 0;
     StandupState = 0;
     flipState = 0;
     getUpWatchedState = 0;
     getUpStateCycles = 0;
-    getUpOverdue = false;
     headDownCycles = 0;
     steadyCycles = 0;
     squatLeanCycles = 0;
     squatToppledCycles = 0;
+}
+
+void Agent::abandonGetUp() {
+    resetGetUpStates();
+    getUpOverdue = false;
     wm->clearFalls();
 }
 

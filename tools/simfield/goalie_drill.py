@@ -268,10 +268,6 @@ class Drill:
             return False
         return math.hypot(last["ball"][0] - earlier[-1]["ball"][0], last["ball"][1] - earlier[-1]["ball"][1]) < 0.02
 
-    def _standing(self):
-        keeper = self._frame_keeper()
-        return keeper is not None and keeper["up"] > 0.9 and keeper["z"] > STANDING_Z
-
     def _wait_standing(self, limit, still=False):
         """Waits until the goalkeeper has stood upright (and, if `still`, without moving) for
         STANDING_FOR wall seconds; returns whether it did within `limit` wall seconds."""
@@ -281,9 +277,10 @@ class Drill:
         while time.monotonic() < deadline:
             self._check()
             keeper = self._frame_keeper()
-            moved = (still and place is not None and keeper is not None
+            standing = keeper is not None and keeper["up"] > 0.9 and keeper["z"] > STANDING_Z
+            moved = (still and standing and place is not None
                      and math.hypot(keeper["x"] - place[0], keeper["y"] - place[1]) > STILL_DISTANCE)
-            if not self._standing() or moved:
+            if not standing or moved:
                 since = None
             elif since is None:
                 since = time.monotonic()
