@@ -305,8 +305,9 @@ void Player::goalieSearch(float lost) {
     // Up-field is heading 0; the head's yaw is relative to the body.
     float yaw = Angle::normalized(-static_cast<float>(wm->get_Theta()));
     if (lost > kSearchAhead) {
-        const int swing = static_cast<int>((lost - kSearchAhead) / kSearchSwing);
-        yaw += swing % 2 == 0 ? kSearchSide : -kSearchSide;
+        // In floating point: the time since the ball was seen may be any size the clock gives.
+        const float swing = std::floor((lost - kSearchAhead) / kSearchSwing);
+        yaw += std::fmod(swing, 2.0f) == 0 ? kSearchSide : -kSearchSide;
     }
     watchBall = true;
     set_Head(1, std::max(-100.0f, std::min(100.0f, yaw)), 40, 1);

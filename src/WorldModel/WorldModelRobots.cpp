@@ -54,8 +54,9 @@ void WorldModel::readRobot(Node* entry, const Matrix<float, 3, 3>& cameraToField
     if (team == " " || team.empty()) return;
     float number = 0;
     if (!readFinite(entry->getNode("id"), 0, number)) return;
+    // Checked before the conversion: a number beyond int's range cannot be converted.
+    if (!(number >= 1 && number <= kTeamSize) || number != std::floor(number)) return;
     const int unum = static_cast<int>(number);
-    if (unum < 1 || unum > kTeamSize || unum != number) return;
     const bool mate = team == teamName;
     if (mate && unum == ownNumber) return;
     if (!mate) {

@@ -349,6 +349,8 @@ TEST(GoalkeeperPlayer, HeadStaysOnTheBallThenLooksUpFieldThenToBothSides) {
         {"LostFacingRightLooksUpField", -40, 1.0f, {-8, -2}, +1},
         {"LostLongerLooksLeft", 0, 1.9f, {-8, -2}, +1},
         {"ThenRight", 0, 2.7f, {-8, 2}, -1},
+        // A clock far beyond int's range after the last sighting still swings to a side.
+        {"LostForBillionsOfSeconds", 0, 3.5e9f, {-8, 2}, +1},
     };
     for (const Case& c : cases) {
         SkillTestBody<Player> body;

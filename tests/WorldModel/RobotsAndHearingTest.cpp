@@ -87,6 +87,8 @@ TEST(Robots, EntriesThatCannotBePlacedOrToldApartAreSkipped) {
         "(P (team Blue) (id 0) (head (pol 3 0 0)))",  // number out of range
         "(P (team Blue) (id 10) (head (pol 3 0 0)))",
         "(P (team Blue) (id 4.5) (head (pol 3 0 0)))",
+        "(P (team Blue) (id 3e9) (head (pol 3 0 0)))",  // beyond int's range
+        "(P (team Blue) (id -1e20) (head (pol 3 0 0)))",
         "(P (team Blue) (id 4))",                        // no body part
         "(P (team Blue) (id 4) (head (pol nan 0 0)))",   // unreadable part
         "(P (team Blue) (id 4) (head (pol 1e30 0 0)))",  // beyond the field
