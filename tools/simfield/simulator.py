@@ -42,8 +42,8 @@ def find_simulator(explicit=None):
     path = shutil.which(SERVER_NAME)
     if not path:
         raise NoSimulator(
-            "no simulator installed (%s not on the PATH and %s not set): install rcssserver3d 0.7.x from its "
-            "public source as README.md says (\"Play on the real simulator\"), then put it on the PATH or set %s "
+            "no simulator installed (%s not on the PATH and %s not set): install it with "
+            "scripts/install-simulator.sh SOURCE (README.md says where the source is), then put it on the PATH or set %s "
             "to its path" % (SERVER_NAME, SIMULATOR_VARIABLE, SIMULATOR_VARIABLE)
         )
     return path
