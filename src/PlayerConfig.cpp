@@ -54,16 +54,17 @@ std::string checkTuningFile(const std::string& path) {
     std::istringstream in(text);
     for (int k = 0; k < kGaitCoefficientCount; ++k) {
         in >> std::ws;
-        const std::streamoff start =
-            in.eof() ? std::streamoff(text.size()) : std::streamoff(in.tellg());
+        // At the end the message names the last line, not the empty one after its newline.
+        const std::size_t start =
+            in.eof() ? (text.empty() ? 0 : text.size() - 1) : std::size_t(in.tellg());
         double value = 0;
         const std::string name = "coefficient " + std::to_string(k + 1);
-        const std::string where = path + ":" + std::to_string(lineAt(text, std::size_t(start)));
+        const std::string where = path + ":" + std::to_string(lineAt(text, start));
         if (in.eof())
             return where + ": " + name + ": missing: the file holds " + std::to_string(k) +
                    " numbers, not " + std::to_string(kGaitCoefficientCount);
         if (!(in >> value) || !std::isfinite(value)) {
-            std::istringstream rest(text.substr(std::size_t(start)));
+            std::istringstream rest(text.substr(start));
             std::string word;
             rest >> word;
             return where + ": " + name + ": '" + word + "' is not a number";
