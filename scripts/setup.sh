@@ -12,18 +12,18 @@ set -euo pipefail
 me=scripts/setup.sh
 
 # The build (CMake configures the tests too, so GoogleTest is needed for any target), and
-# tools/match's report and pictures.
-packages=(cmake g++ make libboost-dev libgtest-dev python3 python3-matplotlib python3-numpy)
+# tools/match: its report and pictures, and a series' confidence interval (scipy).
+packages=(cmake g++ make libboost-dev libgtest-dev python3 python3-matplotlib python3-numpy
+  python3-scipy)
 case "${1:-}" in
   "") ;;
   --tests)
     # The mocks and benchmarks; clang and its runtime libraries (libFuzzer, the sanitizers) for
-    # the fuzz targets; the tuners' study (optuna, cmaes); the series' confidence interval (scipy)
-    # and database (sqlalchemy, psycopg2, a real PostgreSQL server in its tests); the replay page's
-    # check in headless Chromium.
+    # the fuzz targets; the tuners' study (optuna, cmaes); the series' database (sqlalchemy,
+    # psycopg2, a real PostgreSQL server in its tests); the replay page's check in headless
+    # Chromium.
     packages+=(libgmock-dev libbenchmark-dev clang libclang-rt-dev python3-optuna python3-cmaes
-      python3-scipy python3-sqlalchemy python3-psycopg2 postgresql chromium chromium-driver
-      python3-selenium)
+      python3-sqlalchemy python3-psycopg2 postgresql chromium chromium-driver python3-selenium)
     ;;
   *)
     echo "usage: bash $me [--tests]" >&2

@@ -36,11 +36,11 @@ class SetupTest(unittest.TestCase):
             ("nothing missing, root", [], 0, ["--tests"], 0, [], None),
             ("root installs the missing ones after an update", ["libboost-dev", "python3-numpy"], 0, [], 0,
              ["noninteractive update -qq", "noninteractive install -y -qq libboost-dev python3-numpy"], None),
-            ("the tests' packages only with --tests", ["python3-scipy"], 0, [], 0, [], None),
-            ("--tests installs them", ["python3-scipy"], 0, ["--tests"], 0,
-             ["noninteractive update -qq", "noninteractive install -y -qq python3-scipy"], None),
-            ("not root: names them and says it needs root", ["cmake", "libgtest-dev"], 1000, [], 1, [],
-             "these Debian packages are missing: cmake libgtest-dev"),
+            ("the tests' packages only with --tests", ["python3-optuna"], 0, [], 0, [], None),
+            ("--tests installs them", ["python3-optuna"], 0, ["--tests"], 0,
+             ["noninteractive update -qq", "noninteractive install -y -qq python3-optuna"], None),
+            ("not root: names them and says it needs root", ["cmake", "python3-scipy"], 1000, [], 1, [],
+             "these Debian packages are missing: cmake python3-scipy"),
         ]
         for name, missing, uid, options, status, calls, words in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
