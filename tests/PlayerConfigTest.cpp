@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Agent/TuningFile.h"
 #include "PlayerConfig.h"
 #include "TempFolder.h"
 
@@ -147,6 +148,35 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"gait_missing", "pso.in", Edit::Remove, "0.01 0.01 0.01 0.01 0.01", "",
                    "{file}:{line}: coefficient 6: missing: the file holds 5 numbers, not 10"}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
+
+// The check of pso.in gives the player's own verdict (Player::Read_File) on every kind of text.
+TEST(ConfigCheck, GaitFileVerdictIsThePlayers) {
+    const char* const texts[] = {"1 2 3 4 5 6 7 8 9 10\n",
+                                 "1 2 3 4 5 6 7 8 9 10 and anything after\n",
+                                 "1\t2\n3\r\n4 5 6 7 8 9 10",
+                                 "1 2 3 4 5 6 7 8 9\n",
+                                 "",
+                                 " \n\n",
+                                 "1 2 3 nan 5 6 7 8 9 10",
+                                 "1 2 3 inf 5 6 7 8 9 10",
+                                 "1 2 3 1e999 5 6 7 8 9 10",
+                                 "1 2 3 0x10 5 6 7 8 9 10",
+                                 "1 2 3 1.5abc 6 7 8 9 10",
+                                 "+1 -2 .3 4. 5e-1 6 7 8 9 10",
+                                 "1,2,3,4,5,6,7,8,9,10"};
+    for (const char* text : texts) {
+        TempFolder folder;
+        const std::string path = folder.write("pso.in", text);
+        double coefficients[kGaitCoefficientCount] = {};
+        std::ostringstream said;
+        const bool player = readTuningFile(path, coefficients, said);
+        const std::string fault = checkTuningFile(path);
+        EXPECT_EQ(fault.empty(), player) << "'" << text << "': " << fault;
+        if (!player) {
+            EXPECT_EQ(fault.rfind(path + ":", 0), 0u) << fault;
+        }
+    }
+}
 
 TEST(ConfigCheck, ShippedFolderIsSoundAndSaysNothing) {
     std::ostringstream errors;
