@@ -1,7 +1,5 @@
 // The formation reader on any file: a read either completes with finite places for all nine
-// players or leaves the formation exactly as it was. By design the reader stops the program
-// when something other than "*" stands between two groups of a record; inputs that reach that
-// point are found first (with the reader's own scanner) and left out.
+// players or leaves the formation exactly as it was.
 #include "WorldModel/Formation.h"
 
 #include <unistd.h>
@@ -16,33 +14,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "WorldModel/FormationScanner.h"
 
 namespace {
 
 std::string path;  // the file each run writes its input to
-
-// True when reading `text` would reach a separator other than "*": the scan of getFile.
-bool stopsOnSeparator(const std::string& text) {
-    FormationScanner scanner(text);
-    std::string current;
-    while (current.empty() || current[0] != '$') {
-        if (!scanner.nextLine(current)) return false;
-        if (current.size() < 2 || current[0] != 'f' || current[1] != '1') continue;
-        for (int g = 0; g < 9; ++g) {
-            for (int p = 0; p < 9; ++p) {
-                float value;
-                std::string bad;
-                if (scanner.readFloat(value, bad) != FormationScanner::Token::Number) return false;
-            }
-            if (g == 8) break;
-            char check;
-            if (!scanner.readNonBlank(check)) return false;
-            if (check != '*') return true;
-        }
-    }
-    return false;
-}
 
 bool sameFormation(const Formation& a, const Formation& b) {
     const float(Formation::*const groups[9])[9] = {
@@ -65,7 +40,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (stopsOnSeparator(text)) return 0;
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(text.data(), std::streamsize(text.size()));

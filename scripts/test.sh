@@ -1,26 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a normal build in build/
-# and an AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/. The Python tools'
-# tests and the field checks (the agent on the real simulator) run in the normal build only. Then
-# runs each fuzz target for a short while (FUZZ_SECONDS, 30 by default) in build-fuzz/.
+# Installs what is missing (scripts/setup.sh), then builds and runs every test twice: a normal
+# build in build/ and an AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/.
+# The Python tools' tests and the field checks (the agent on the real simulator) run in the
+# normal build only. Then runs each fuzz target for a short while (FUZZ_SECONDS, 30 by default)
+# in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzz targets. The series
-# tools need scipy (the confidence interval) and sqlalchemy; their tests run a real PostgreSQL
-# server and the replay page in headless Chromium.
-packages=(cmake g++ make libboost-dev libgtest-dev libgmock-dev libbenchmark-dev clang
-  libclang-rt-dev python3 python3-matplotlib python3-numpy python3-optuna python3-cmaes
-  python3-scipy python3-sqlalchemy python3-psycopg2 postgresql chromium chromium-driver python3-selenium)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+# Whatever Debian packages the build and the tests need and are missing.
+bash scripts/setup.sh --tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

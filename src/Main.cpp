@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Agent/Player.h"
 #include "Behaviour/TeamPlay.h"
@@ -13,6 +14,7 @@
 #include "Kicks/KickSkills.h"
 #include "Motion/WalkEngine.h"
 #include "Options.h"
+#include "PlayerConfig.h"
 #include "WorldModel/WorldModel.h"
 
 // The one connection to the simulator and the one world model; both live until the process ends.
@@ -20,41 +22,28 @@ Connection* connection = nullptr;
 WorldModel* WorldM = nullptr;
 
 int main(int argc, char** argv) {
+    if (isCheckConfig(argc, argv))
+        return checkConfig(std::vector<std::string>(argv + 2, argv + argc), std::cerr);
     ConfigureArguments(argc, argv);
     const std::string problem = checkOptions();
     if (!problem.empty()) {
         std::cerr << problem << std::endl;
         return EXIT_FAILURE;
     }
-    // The walk engine's settings, read once, before connecting: a faulty file stops the player
-    // here; without one it walks with the older gait.
-    WalkParameters walkParameters;
-    std::string walkProblem;
-    const WalkFile walkFile = loadWalkFile("walk.conf", walkParameters, walkProblem);
-    if (walkFile == WalkFile::Faulty) {
-        std::cerr << walkProblem << std::endl;
-        return EXIT_FAILURE;
-    }
-    // The team play's settings, read the same way: without team.conf each player keeps its area.
-    TeamSettings teamSettings;
-    std::string teamProblem;
-    const TeamFile teamFile = loadTeamFile("team.conf", teamSettings, teamProblem);
-    if (teamFile == TeamFile::Faulty) {
-        std::cerr << teamProblem << std::endl;
+    // Every config file is read before connecting, and a faulty one stops the player here with
+    // one line naming the file, the line and the setting. Without walk.conf it walks with the
+    // older gait, without team.conf each player keeps its area, without kicks.conf it keeps the
+    // older kick, without formation.conf it stands in the built-in formation.
+    PlayerConfig config;
+    const std::vector<std::string> faults = readPlayerConfig("", config);
+    if (!faults.empty()) {
+        for (const std::string& fault : faults) std::cerr << fault << std::endl;
         return EXIT_FAILURE;
     }
     std::unique_ptr<WalkEngine> walkEngine;
-    if (walkFile == WalkFile::Read) walkEngine.reset(new WalkEngine(walkParameters));
-    // The kicks' postures, read the same way: without kicks.conf the player keeps the older kick.
-    KickParameters kickParameters;
-    std::string kickProblem;
-    const KickFile kickFile = loadKickFile("kicks.conf", kickParameters, kickProblem);
-    if (kickFile == KickFile::Faulty) {
-        std::cerr << kickProblem << std::endl;
-        return EXIT_FAILURE;
-    }
+    if (config.walkFile == WalkFile::Read) walkEngine.reset(new WalkEngine(config.walk));
     std::unique_ptr<KickSkills> kickSkills;
-    if (kickFile == KickFile::Read) kickSkills.reset(new KickSkills(kickParameters));
+    if (config.kickFile == KickFile::Read) kickSkills.reset(new KickSkills(config.kicks));
     // A write to a connection the server has closed must fail, not kill the process, so that the
     // cycle can notice the closed connection and end normally.
     std::signal(SIGPIPE, SIG_IGN);
@@ -79,7 +68,7 @@ int main(int argc, char** argv) {
     WorldM->teamName = strTeamName;
     WorldM->ownNumber = iNumber;
     std::unique_ptr<TeamPlay> teamPlay;
-    if (teamFile == TeamFile::Read) teamPlay.reset(new TeamPlay(teamSettings));
+    if (config.teamFile == TeamFile::Read) teamPlay.reset(new TeamPlay(config.team));
     player.teamPlay = teamPlay.get();
     player.kickSkills = kickSkills.get();
     std::unique_ptr<BeliefLog> beliefLog(BeliefLog::fromEnvironment());

@@ -29,6 +29,10 @@ void ResetOptions() {
     strTeamName = "Moravelkin";
 }
 
+bool isCheckConfig(int argc, char** argv) {
+    return argc >= 2 && std::strcmp(argv[1], kCheckConfigOption) == 0;
+}
+
 void PrintOptions() { PrintOptions(std::cout); }
 
 void PrintOptions(std::ostream& out) {

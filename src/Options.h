@@ -10,6 +10,10 @@ extern int iPort;                // server port
 extern int iNumber;              // player (uniform) number
 extern std::string strTeamName;  // team name sent in the registration message
 
+// `Moravelkin --check-config TARGET...` only checks config files (see PlayerConfig.h) and exits.
+constexpr const char* kCheckConfigOption = "--check-config";
+bool isCheckConfig(int argc, char** argv);
+
 // Puts the four settings back to their defaults (127.0.0.1, 3100, 1, Moravelkin).
 void ResetOptions();
 

@@ -177,6 +177,49 @@ TEST(AgentExecutableTest, MissingSettingInWalkFileIsRefusedBeforeConnecting) {
     EXPECT_FALSE(run.connected);
 }
 
+// A formation.conf the player cannot read whole stops it before it connects, with one line
+// naming the file, the line and the setting; during play a re-read keeps the last good values.
+TEST(AgentExecutableTest, FaultyFormationFileIsRefusedBeforeConnecting) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.copyConfig("pso.in"));
+    folder.write("formation.conf",
+                 "# places\nf1\n-10 -8.5 -8.5 -6 -6 -6 -4 -0.22 -2.5\n* 0 two 0 0 0 0 0 0 0\n$\n");
+    folder.enter();
+    loopback::Listener server;
+    ASSERT_TRUE(server.valid());
+    ChildProcess agent(AGENT_EXECUTABLE, {"-port", std::to_string(server.port())});
+    ASSERT_TRUE(agent.wait(kWaitMs));
+    EXPECT_TRUE(agent.exitedWithFailure());
+    EXPECT_EQ(agent.out(), "");
+    EXPECT_EQ(agent.err(), "formation.conf:4: beam y of player 2: 'two' is not a number\n");
+    EXPECT_FALSE(server.pending(0)) << "the agent connected despite the faulty formation.conf";
+}
+
+// `--check-config` reads the folders and files named, connects nowhere and says only what is
+// wrong: nothing and status 0 for the shipped folder.
+TEST(AgentExecutableTest, ChecksConfigFoldersWithoutConnecting) {
+    loopback::Listener defaultPort(3100, true);
+    ChildProcess sound(AGENT_EXECUTABLE, {"--check-config", CONFIG_DIR});
+    ASSERT_TRUE(sound.wait(kWaitMs));
+    EXPECT_TRUE(sound.exitedWithSuccess());
+    EXPECT_EQ(sound.out(), "");
+    EXPECT_EQ(sound.err(), "");
+
+    TempFolder folder;
+    ASSERT_TRUE(folder.copyConfig("walk.conf"));
+    const std::string team = folder.write("team.conf", "spacing 2\nspacing 3\n");
+    ChildProcess faulty(AGENT_EXECUTABLE,
+                        {"--check-config", CONFIG_DIR, folder.path, "pso.in=" + team});
+    ASSERT_TRUE(faulty.wait(kWaitMs));
+    EXPECT_TRUE(faulty.exitedWithFailure());
+    EXPECT_EQ(faulty.out(), "");
+    EXPECT_EQ(faulty.err(), team + ":2: spacing: already set on line 1\n" + team +
+                                ":1: coefficient 1: 'spacing' is not a number\n");
+    if (defaultPort.valid()) {
+        EXPECT_FALSE(defaultPort.pending(0)) << "the check connected";
+    }
+}
+
 // The answers of a player started in a folder with or without walk.conf to the recorded
 // messages of a game in play, and what it wrote to standard error.
 struct PlayerRun {

@@ -1,8 +1,11 @@
 #include "WorldModel/Formation.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
+#include "Utilities/SettingsFile.h"
 #include "WorldModel/FormationScanner.h"
 
 namespace {
@@ -34,6 +37,104 @@ constexpr float kDefault[kGroups][kPlayers] = {
     std::exit(EXIT_FAILURE);
 }
 
+// The groups' names as the file's comment gives them, for the messages.
+const char* const kGroupNames[kGroups] = {"beam x",     "beam y",     "beam rotation",
+                                          "area x min", "area x max", "area y min",
+                                          "area y max", "home x",     "home y"};
+
+// Each group's values lie on the field (21 x 14 m, own goal line at x = -10.5) with a metre to
+// spare, or are an angle of at most a full turn: anything beyond is a typing error.
+struct Bounds {
+    float min;
+    float max;
+};
+constexpr Bounds kAlong{-11.5f, 11.5f};
+constexpr Bounds kAcross{-8.0f, 8.0f};
+constexpr Bounds kBounds[kGroups] = {
+    kAlong, kAcross, {-360.0f, 360.0f}, kAlong, kAlong, kAcross, kAcross, kAlong, kAcross};
+
+std::string setting(int g, int p) {
+    return std::string(kGroupNames[g]) + " of player " + std::to_string(p + 1);
+}
+
+// "LINE: what: why", the part of a message after the file's name.
+std::string at(int line, const std::string& what, const std::string& why) {
+    return std::to_string(line) + ": " + what + ": " + why;
+}
+
+// Reads the body of the f1 record whose header the scanner has just passed into `table`; "" or
+// the fault as `at` writes it.
+std::string parseRecord(FormationScanner& scanner, float (&table)[kGroups][kPlayers]) {
+    for (int g = 0; g < kGroups; ++g) {
+        for (int p = 0; p < kPlayers; ++p) {
+            std::string bad;
+            float value = 0;
+            const FormationScanner::Token token = scanner.readFloat(value, bad);
+            const int line = scanner.lineNumber();
+            if (token == FormationScanner::Token::End)
+                return at(line, setting(g, p), "missing: the file ends inside the record");
+            if (token == FormationScanner::Token::NotNumber) {
+                if (bad[0] == '*' || bad[0] == '$')
+                    return at(
+                        line, setting(g, p),
+                        "missing: the group holds " + std::to_string(p) + " numbers, not nine");
+                return at(line, setting(g, p), "'" + bad + "' is not a number");
+            }
+            if (!(value >= kBounds[g].min && value <= kBounds[g].max))
+                return at(line, setting(g, p),
+                          settings_file::number(value) + " " +
+                              settings_file::outside(kBounds[g].min, kBounds[g].max));
+            table[g][p] = value;
+        }
+        if (g == kGroups - 1) break;
+        char check = 0;
+        if (!scanner.readNonBlank(check))
+            return at(scanner.lineNumber(), setting(g + 1, 0),
+                      "missing: the file ends inside the record");
+        if (check != '*') {
+            const bool number =
+                std::isdigit(static_cast<unsigned char>(check)) != 0 || check == '.';
+            return at(scanner.lineNumber(), kGroupNames[g],
+                      number ? std::string("more than nine numbers (a '*' ends each group)")
+                             : "expected '*' before the next group, found '" +
+                                   std::string(1, check) + "'");
+        }
+    }
+    return "";
+}
+
+// Reads the text of a formation file into `table`: exactly one f1 record (other records are
+// skipped) and the "$" line that ends the file. "" or the fault as `at` writes it.
+std::string parse(std::string text, float (&table)[kGroups][kPlayers]) {
+    FormationScanner scanner(std::move(text));
+    std::string current;
+    int recordLine = 0;
+    for (;;) {
+        const int line = scanner.lineNumber();
+        if (!scanner.nextLine(current))
+            return at(line, "'$'", "missing: the file ends before the '$' line that closes it");
+        if (!current.empty() && current[0] == '$') {
+            if (recordLine == 0) return at(line, "f1", "missing: no f1 record before the '$' line");
+            return "";
+        }
+        if (current.size() < 2 || current[0] != 'f' || current[1] != '1') continue;
+        if (recordLine != 0)
+            return at(line, "f1",
+                      "a second f1 record; the first starts on line " + std::to_string(recordLine));
+        recordLine = line;
+        const std::string fault = parseRecord(scanner, table);
+        if (!fault.empty()) return fault;
+        // The rest of the line that holds the last number: the "$", a comment, or nothing.
+        const int last = scanner.lineNumber();
+        if (!scanner.nextLine(current)) continue;
+        const std::size_t word = current.find_first_not_of(" \t\r");
+        if (word != std::string::npos && current[word] == '$') return "";
+        if (word != std::string::npos && current[word] != '#')
+            return at(last, setting(kGroups - 1, kPlayers - 1),
+                      "'" + current.substr(word) + "' after the record's last number");
+    }
+}
+
 }  // namespace
 
 #define FORMATION_REQUIRE(ok, condition) \
@@ -63,12 +164,21 @@ void Formation::close() {
     if (fin.is_open()) fin.close();
 }
 
+bool Formation::read(const std::string& path, std::string& error) {
+    open(path.c_str());
+    return readOpenFile(error);
+}
+
 void Formation::getFile(int) {
+    std::string error;
+    if (!readOpenFile(error)) std::cerr << error << "; keeping the previous formation" << std::endl;
+}
+
+bool Formation::readOpenFile(std::string& error) {
     readComplete = false;
     if (!fin.is_open()) {
-        std::cerr << fileName << ": cannot open the formation file; keeping the previous formation"
-                  << std::endl;
-        return;
+        error = fileName + ": cannot open the formation file";
+        return false;
     }
     // A formation is a few kilobytes; the bound keeps a wrong file (or a device) from filling
     // memory or reading for ever.
@@ -76,69 +186,27 @@ void Formation::getFile(int) {
     char chunk[4096];
     while (text.size() <= kMaxFileSize && fin.read(chunk, sizeof chunk).gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(fin.gcount()));
-    bool failed = fin.bad();
+    const bool failed = fin.bad();
     fin.close();
     if (failed) {
-        std::cerr << fileName << ": cannot read the formation file; keeping the previous formation"
-                  << std::endl;
-        return;
+        error = fileName + ": cannot read the formation file";
+        return false;
     }
     if (text.size() > kMaxFileSize) {
-        std::cerr << fileName << ": longer than " << kMaxFileSize
-                  << " bytes, not a formation file; keeping the previous formation" << std::endl;
-        return;
+        error = fileName + ": longer than " + std::to_string(kMaxFileSize) +
+                " bytes, not a formation file";
+        return false;
     }
-
-    // Records are read into a copy and take effect only once the "$" line is reached.
+    // Records are read into a copy and take effect only once the whole file has been read.
     float staged[kGroups][kPlayers];
-    for (int g = 0; g < kGroups; ++g)
-        for (int p = 0; p < kPlayers; ++p) staged[g][p] = group(g)[p];
-
-    FormationScanner scanner(std::move(text));
-    std::string current;  // neither a header nor the end marker yet
-    while (current.empty() || current[0] != '$') {
-        if (!scanner.nextLine(current)) {
-            std::cerr << fileName << ": end of file before the '$' line; keeping the previous "
-                      << "formation" << std::endl;
-            return;
-        }
-        if (current.size() < 2 || current[0] != 'f' || current[1] != '1') continue;
-
-        // Body of a formation-1 record: nine groups of nine numbers with "*" between groups.
-        // The header stays the current line, so the scan goes on with the rest of the line that
-        // holds the last number.
-        for (int g = 0; g < kGroups; ++g) {
-            for (int p = 0; p < kPlayers; ++p) {
-                std::string bad;
-                FormationScanner::Token token = scanner.readFloat(staged[g][p], bad);
-                if (token == FormationScanner::Token::End) {
-                    std::cerr << fileName << ": end of file inside a formation record; keeping "
-                              << "the previous formation" << std::endl;
-                    return;
-                }
-                if (token == FormationScanner::Token::NotNumber) {
-                    std::cerr << fileName << ":" << scanner.lineNumber()
-                              << ": expected a number, found '" << bad
-                              << "'; keeping the previous formation" << std::endl;
-                    return;
-                }
-            }
-            if (g == kGroups - 1) break;
-            char check;
-            if (!scanner.readNonBlank(check)) {
-                std::cerr << fileName << ": end of file inside a formation record; keeping the "
-                          << "previous formation" << std::endl;
-                return;
-            }
-            if (check != '*')
-                std::cerr << fileName << ":" << scanner.lineNumber() << ": expected '*' between "
-                          << "two groups, found '" << check << "'" << std::endl;
-            FORMATION_REQUIRE(check == '*', "check=='*'");
-        }
+    const std::string fault = parse(std::move(text), staged);
+    if (!fault.empty()) {
+        error = fileName + ":" + fault;
+        return false;
     }
-
     copyFrom(staged);
     readComplete = true;
+    return true;
 }
 
 Vector<float, 3> Formation::getPosition(int playernum) {

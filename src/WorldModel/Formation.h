@@ -12,19 +12,23 @@
 // degrees.
 //
 // Until a read completes the arrays hold the built-in formation, the same places as the shipped
-// config/formation.conf, so that an agent that joins a running game has sensible areas. A read
-// that fails part-way (missing file, end of input before the "$" line, a token that is not a
-// number) is reported on standard error and changes nothing: the robot is never beamed to a
-// half-read place.
+// config/formation.conf, so that an agent that joins a running game has sensible areas. A file
+// holds exactly one f1 record (nine groups of nine numbers, "*" between groups, each number on
+// the field or an angle of at most a full turn) and ends with a "$" line. A read that fails
+// (missing file, a word for a number, a group too short or too long, a second f1 record, no "$"
+// line) changes nothing: the robot is never beamed to a half-read place.
 class Formation {
   public:
     Formation();
 
     // Opens the named file for reading. A file that cannot be opened is reported by getFile.
     void open(const char* address);
-    // Reads every formation-1 record up to the "$" line, then closes the file. The last complete
-    // record wins. A separator other than "*" between two groups stops the program.
+    // Reads the file opened by `open`, then closes it. A fault goes to standard error as one line
+    // ("PATH:LINE: setting: why; keeping the previous formation") and changes nothing.
     void getFile(int);
+    // Opens and reads `path` as getFile does; on a fault returns false with the line in `error`
+    // (without the "keeping" part) and changes nothing.
+    bool read(const std::string& path, std::string& error);
     void close();
     // True when the last getFile reached the "$" line without error.
     bool lastReadComplete() const { return readComplete; }
@@ -48,6 +52,7 @@ class Formation {
     float PointY[9];
 
   private:
+    bool readOpenFile(std::string& error);
     // The array of group g in file order (BeamX first, PointY last).
     float* group(int g);
     void copyFrom(const float (&table)[9][9]);

@@ -206,7 +206,9 @@ TEST(BeamPlace, UnreadableFileBeamsToThePreviousPlace) {
     testing::internal::CaptureStderr();
     f.agent.beamplace();
     errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("formation.conf: end of file"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("formation.conf:3: beam x of player 4: missing: the file ends"),
+              std::string::npos)
+        << errors;
     EXPECT_DOUBLE_EQ(f.agent.Beam_Pos.get(0), builtIn.BeamX[3]);
     EXPECT_DOUBLE_EQ(f.agent.Beam_Pos.get(1), builtIn.BeamY[3]);
 }

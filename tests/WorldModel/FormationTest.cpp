@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -11,8 +12,9 @@
 
 namespace {
 
-// Distinct value for group g, player p, with a fraction so that float reading is exercised.
-float valueOf(int g, int p, float offset) { return offset + g * 10 + p + 0.25f; }
+// Distinct value for group g, player p, with a fraction so that float reading is exercised; on
+// the field for offsets up to 2.
+float valueOf(int g, int p, float offset) { return offset + g * 0.5f + p * 0.05f; }
 
 enum class Layout { Rows, OnePerLine, OneLine, Touching };
 
@@ -44,8 +46,8 @@ std::string body(float offset, Layout layout) {
 
 std::string withoutNewline(const std::string& text) { return text.substr(0, text.size() - 1); }
 
-const std::string kBodyA = body(100, Layout::Rows);
-const std::string kBodyB = body(500, Layout::Rows);
+const std::string kBodyA = body(1, Layout::Rows);
+const std::string kBodyB = body(2, Layout::Rows);
 
 void expectTable(Formation& f, float offset) {
     float* groups[9] = {f.BeamX,    f.BeamY,    f.BeamT,  f.AreaXMin, f.AreaXMax,
@@ -95,20 +97,19 @@ TEST_P(FormationRead, ReadsTheLastFormationOneRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormationRead,
     testing::Values(
-        ReadCase{"HeaderWithText", "# team\nf1 kick-off\n" + kBodyA + "$\n", 100},
-        ReadCase{"HeaderF12", "f12\n" + kBodyA + "$\n", 100},
-        ReadCase{"F2ThenF1", "f2\n" + kBodyB + "f1\n" + kBodyA + "$\n", 100},
-        ReadCase{"F1ThenF2", "f1\n" + kBodyA + "f2\n" + kBodyB + "$\n", 100},
-        ReadCase{"TwoF1SecondWins", "f1\n" + kBodyB + "# again\nf1\n" + kBodyA + "$\n", 100},
-        ReadCase{"EndMarkerFirst", "$\nf1\n" + kBodyA + "$\n", -1},
-        ReadCase{"CommentIsNotEnd", "#$\n\nf1\n" + kBodyA + "#\n$ end\nnot read\n", 100},
-        ReadCase{"OneNumberALine", "f1\n" + body(100, Layout::OnePerLine) + "$\n", 100},
-        ReadCase{"AllOnOneLine", "f1\n" + body(100, Layout::OneLine) + "$", 100},
-        ReadCase{"SeparatorsTouchNumbers", "f1\n" + body(100, Layout::Touching) + "$\n", 100},
+        ReadCase{"HeaderWithText", "# team\nf1 kick-off\n" + kBodyA + "$\n", 1},
+        ReadCase{"HeaderF12", "f12\n" + kBodyA + "$\n", 1},
+        ReadCase{"F2ThenF1", "f2\n" + kBodyB + "f1\n" + kBodyA + "$\n", 1},
+        ReadCase{"F1ThenF2", "f1\n" + kBodyA + "f2\n" + kBodyB + "$\n", 1},
+        ReadCase{"CommentIsNotEnd", "#$\n\nf1\n" + kBodyA + "#\n$ end\nnot read\n", 1},
+        ReadCase{"OneNumberALine", "f1\n" + body(1, Layout::OnePerLine) + "$\n", 1},
+        ReadCase{"AllOnOneLine", "f1\n" + body(1, Layout::OneLine) + "$", 1},
+        ReadCase{"SeparatorsTouchNumbers", "f1\n" + body(1, Layout::Touching) + "$\n", 1},
+        ReadCase{"CommentAfterLastNumber", "f1\n" + withoutNewline(kBodyA) + " # end\n$\n", 1},
         // The scan resumes with the rest of the line holding the last number.
         ReadCase{"EndMarkerRightAfterLastNumber",
-                 "f1\n" + withoutNewline(body(100, Layout::Touching)) + "$\nf1\n" + kBodyB + "$\n",
-                 100}),
+                 "f1\n" + withoutNewline(body(1, Layout::Touching)) + "$\nf1\n" + kBodyB + "$\n",
+                 1}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(Formation, NumberFormsReadAsFloats) {
@@ -124,21 +125,21 @@ TEST(Formation, QueriesAnswerFromThePlayersElement) {
     Formation f;
     readText(f, "f1\n" + kBodyA + "$\n");
     Vector<float, 3> pos = f.getPosition(9);
-    EXPECT_FLOAT_EQ(pos.get(0), valueOf(0, 8, 100));
-    EXPECT_FLOAT_EQ(pos.get(1), valueOf(1, 8, 100));
-    EXPECT_FLOAT_EQ(pos.get(2), valueOf(2, 8, 100));
+    EXPECT_FLOAT_EQ(pos.get(0), valueOf(0, 8, 1));
+    EXPECT_FLOAT_EQ(pos.get(1), valueOf(1, 8, 1));
+    EXPECT_FLOAT_EQ(pos.get(2), valueOf(2, 8, 1));
     Vector<float, 4> area = f.getLimitArea(1);
-    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(area.get(k), valueOf(3 + k, 0, 100));
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(area.get(k), valueOf(3 + k, 0, 1));
     Vector<float, 2> point = f.getPoint(5);
-    EXPECT_FLOAT_EQ(point.get(0), valueOf(7, 4, 100));
-    EXPECT_FLOAT_EQ(point.get(1), valueOf(8, 4, 100));
+    EXPECT_FLOAT_EQ(point.get(0), valueOf(7, 4, 1));
+    EXPECT_FLOAT_EQ(point.get(1), valueOf(8, 4, 1));
 }
 
 TEST(Formation, ReadingAgainOverwritesEverything) {
     Formation f;
     readText(f, "f1\n" + kBodyB + "$\n");
     readText(f, "f1\n" + kBodyA + "$\n");
-    expectTable(f, 100);
+    expectTable(f, 1);
 }
 
 // A read that cannot complete says what and where, and leaves the previous formation in place.
@@ -159,7 +160,9 @@ TEST_P(FormationFault, KeepsThePreviousValuesAndSaysWhy) {
     EXPECT_FALSE(f.lastReadComplete());
     EXPECT_NE(errors.find("formation.conf"), std::string::npos) << errors;
     EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
-    expectTable(f, 500);
+    EXPECT_NE(errors.find("; keeping the previous formation\n"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one line: " << errors;
+    expectTable(f, 2);
 }
 
 std::string withBadToken(const std::string& token) {
@@ -172,22 +175,35 @@ std::string withBadToken(const std::string& token) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormationFault,
     testing::Values(
-        FaultCase{"EmptyFile", "", "end of file before the '$' line"},
-        FaultCase{"NoEndMarker", "f1\n" + kBodyA, "end of file before the '$' line"},
-        FaultCase{"CommentsOnly", "# a\n# b\n", "end of file before the '$' line"},
-        FaultCase{"RecordCutShort", "f1\n" + kBodyA.substr(0, kBodyA.size() / 2),
-                  "end of file inside a formation record"},
-        FaultCase{"EndAfterSeparator", "f1\n1 2 3 4 5 6 7 8 9 *", "end of file inside"},
+        FaultCase{"EmptyFile", "", "formation.conf:1: '$': missing: the file ends before"},
+        FaultCase{"NoEndMarker", "f1\n" + kBodyA, ":11: '$': missing: the file ends before"},
+        FaultCase{"CommentsOnly", "# a\n# b\n", ":3: '$': missing"},
+        FaultCase{"NoRecord", "# a\n$\n", ":2: f1: missing: no f1 record before the '$' line"},
+        FaultCase{"HeaderTypo", "F1\n" + kBodyA + "$\n", ":11: f1: missing: no f1 record"},
+        FaultCase{"SecondRecord", "f1\n" + kBodyA + "# again\nf1\n" + kBodyB + "$\n",
+                  ":12: f1: a second f1 record; the first starts on line 1"},
+        FaultCase{"RecordCutShort", "f1\n1 2 3", ":2: beam x of player 4: missing: the file ends"},
+        FaultCase{"EndAfterSeparator", "f1\n1 2 3 4 5 6 7 8 9 *",
+                  ":2: beam y of player 1: missing: the file ends inside the record"},
+        FaultCase{"GroupTooShort", "f1\n1 2 3 4 5 6 7 8\n* 1 2 3 4 5 6 7 8 9\n$\n",
+                  ":3: beam x of player 9: missing: the group holds 8 numbers, not nine"},
+        FaultCase{"GroupTooLong", "f1\n1 2 3 4 5 6 7 8 9 1\n* 1 2 3 4 5 6 7 8 9\n$\n",
+                  ":2: beam x: more than nine numbers (a '*' ends each group)"},
+        FaultCase{"OtherSeparator", "f1\n1 2 3 4 5 6 7 8 9\n+ 1 2 3 4 5 6 7 8 9\n$\n",
+                  ":3: beam x: expected '*' before the next group, found '+'"},
+        FaultCase{"LastGroupTooLong", "f1\n" + withoutNewline(kBodyA) + " 4\n$\n",
+                  ":10: home y of player 9: '4' after the record's last number"},
         FaultCase{"WordForNumber", withBadToken("abc"),
-                  "formation.conf:3: expected a number, "
-                  "found 'abc'"},
-        FaultCase{"NotANumber", withBadToken("nan"), ":3: expected a number, found 'nan'"},
-        FaultCase{"Infinity", withBadToken("inf"), ":3: expected a number, found 'inf'"},
-        FaultCase{"OutOfRange", withBadToken("1e99"), ":3: expected a number, found '1e99'"},
-        FaultCase{"BareSign", withBadToken("-"), ":3: expected a number, found '-'"},
+                  "formation.conf:3: beam y of player 1: 'abc' is not a number"},
+        FaultCase{"NotANumber", withBadToken("nan"), ":3: beam y of player 1: 'nan' is not"},
+        FaultCase{"Infinity", withBadToken("inf"), ":3: beam y of player 1: 'inf' is not"},
+        FaultCase{"TooLarge", withBadToken("1e99"), ":3: beam y of player 1: '1e99' is not"},
+        FaultCase{"OffTheField", withBadToken("9"), ":3: beam y of player 1: 9 is outside -8 to 8"},
+        FaultCase{"BareSign", withBadToken("-"), ":3: beam y of player 1: '-' is not a number"},
         FaultCase{"TooLong", "f1\n" + kBodyA + std::string(1 << 20, '#') + "\n$\n",
                   "longer than 1048576 bytes"},
-        FaultCase{"CommentInsideRecord", "f1\n# x\n" + kBodyA + "$\n", ":2: expected a number"}),
+        FaultCase{"CommentInsideRecord", "f1\n# x\n" + kBodyA + "$\n",
+                  ":2: beam x of player 1: '#' is not a number"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(Formation, MissingFileIsReportedAndKeepsValues) {
@@ -201,25 +217,10 @@ TEST(Formation, MissingFileIsReportedAndKeepsValues) {
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(f.lastReadComplete());
     EXPECT_NE(errors.find(missing + ": cannot open"), std::string::npos) << errors;
-    expectTable(f, 500);
+    expectTable(f, 2);
 }
 
 using FormationDeathTest = testing::Test;
-
-TEST_F(FormationDeathTest, SeparatorOtherThanStarStops) {
-    TempFolder folder;
-    std::string file =
-        folder.write("formation.conf", "f1\n1 2 3 4 5 6 7 8 9\n+ 1 2 3 4 5 6 7 8 9\n$\n");
-    EXPECT_EXIT(
-        {
-            Formation f;
-            f.open(file.c_str());
-            f.getFile(1);
-        },
-        testing::ExitedWithCode(EXIT_FAILURE),
-        "formation.conf:3: expected '\\*' between two groups, found '\\+'.*\n"
-        "Formation.cpp:[0-9]+: void Formation::getFile\\(int\\): Assertion `check=='\\*'' failed");
-}
 
 TEST_F(FormationDeathTest, PlayerNumberOutsideOneToNineStops) {
     Formation f;

@@ -43,7 +43,7 @@ class MatchRunTest(unittest.TestCase):
     def run_match(self, folder, agent_body, duration="0.5"):
         server = executable(folder, "server", "exec %s %s \"$@\"" % (
             sys.executable, os.path.join(toolpath.TESTS, "fake_server.py")))
-        agent = executable(folder, "agent", agent_body)
+        agent = executable(folder, "agent", toolpath.STAND_IN_CHECK + "\n" + agent_body)
         out = os.path.join(folder, "report")
         done = run("--simulator", server, "--agent", agent, "--teams", "1", "--players", "9", "--duration", duration,
                    "--before-kickoff", "0.2", "--out", out, "--quiet")
@@ -67,19 +67,24 @@ class MatchRunTest(unittest.TestCase):
             with open(pid_file) as f:
                 self.assertFalse(alive(int(f.read())))
 
-    def test_an_agent_that_crashes_stops_the_match(self):
+    def test_a_player_that_ends_stops_the_match_with_its_reason_and_no_report(self):
         with tempfile.TemporaryDirectory() as folder:
-            done, out, _ = self.run_match(folder, "sleep 0.5; exit 3", duration="30")
-            self.assertEqual(done.returncode, 1)
-            self.assertIn("player L9 exited with status 3", done.stderr)
-            self.assertTrue(os.path.exists(os.path.join(out, "report.md")))
+            done, out, _ = self.run_match(
+                folder, "echo 'connected' >&2; echo 'walk.conf:3: step_height: 0.5 is outside 0 to 0.1' >&2; "
+                        "echo >&2; exit 3", duration="30")
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertIn("player L9 exited with status 3: walk.conf:3: step_height: 0.5 is outside 0 to 0.1 (see %s)"
+                          % os.path.join(out, "agent_L9.log"), done.stderr)
+            self.assertIn("no report: the match never started", done.stderr)
+            for name in ("report.md", "report.json", "field.png", "replay.html"):
+                self.assertFalse(os.path.exists(os.path.join(out, name)), name)
 
     def test_ctrl_c_stops_every_process_and_keeps_the_report(self):
         with tempfile.TemporaryDirectory() as folder:
             server = executable(folder, "server", "exec %s %s \"$@\"" % (
                 sys.executable, os.path.join(toolpath.TESTS, "fake_server.py")))
             pid_file = os.path.join(folder, "agent.pid")
-            agent = executable(folder, "agent", "echo $$ > %s; exec sleep 60" % pid_file)
+            agent = executable(folder, "agent", toolpath.STAND_IN_CHECK + "\necho $$ > %s; exec sleep 60" % pid_file)
             out = os.path.join(folder, "report")
             match = subprocess.Popen([sys.executable, MATCH, "--simulator", server, "--agent", agent, "--teams", "1",
                                       "--players", "9", "--duration", "60", "--before-kickoff", "0.2", "--out", out,

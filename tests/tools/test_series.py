@@ -35,7 +35,7 @@ def stand_ins(folder, agent_pids=None):
     server = executable(folder, "server", "exec %s %s \"$@\"" % (
         sys.executable, os.path.join(toolpath.TESTS, "fake_server.py")))
     body = "exec sleep 60" if agent_pids is None else "echo $$ >> %s; exec sleep 60" % agent_pids
-    agent = executable(folder, "agent", body)
+    agent = executable(folder, "agent", toolpath.STAND_IN_CHECK + "\n" + body)
     return ["--simulator", server, "--agent", agent, "--teams", "1", "--players", "9", "--before-kickoff", "0.2"]
 
 

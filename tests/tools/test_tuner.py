@@ -363,7 +363,10 @@ exec sleep 600
         with mock.patch.object(tuner.simulator, "find_simulator", return_value=self.simulator), \
                 mock.patch.object(gait_trial.GaitField, "_server", side_effect=AssertionError("started")), \
                 redirect_stdout(out):
-            status = tuner.main(argv + ["--out", os.path.join(self.folder.name, "out"), "--walk-trial", self.driver])
+            # The start files here hold a few settings only: the agent's check is a stand-in that passes.
+            agent = executable(self.folder.name, "Moravelkin", "#!/bin/sh\n%s\nexit 1\n" % toolpath.STAND_IN_CHECK)
+            status = tuner.main(argv + ["--out", os.path.join(self.folder.name, "out"), "--walk-trial", self.driver,
+                                        "--agent", agent])
         return status, out.getvalue()
 
     @unittest.skipUnless(HAVE_OPTUNA, "python3-optuna and python3-cmaes are not installed")
@@ -390,6 +393,47 @@ exec sleep 600
                 self.assertEqual(status, tuner.EXIT_USAGE, said)
                 self.assertRegex(said, message)
                 self.assertFalse(os.path.exists(self.marker))
+
+
+
+@unittest.skipUnless(toolpath.agent_executable(), "needs the built agent (build/Moravelkin or MORAVELKIN_AGENT)")
+class StartFilesCheckedByTheAgent(unittest.TestCase):
+    """Every file a tuning run starts from goes through the agent's own reader before anything
+    starts: no simulator is looked for, no study or output folder made."""
+
+    def test_a_faulty_start_file_stops_the_run(self):
+        with tempfile.TemporaryDirectory() as folder:
+            config = os.path.join(toolpath.REPOSITORY, "config")
+            pso = os.path.join(folder, "pso.in")
+            with open(pso, "w") as f:
+                f.write("0.01 0.01 0.01 0.01 0.01\n0.01 zero 0.01 0.01 0.01\n")
+            walk = os.path.join(folder, "walk.conf")
+            with open(os.path.join(config, "walk.conf")) as f:
+                text = f.read()
+            with open(walk, "w") as f:
+                f.write(text.replace("\nstep_height ", "\nstep_heigth "))
+            line = text[:text.index("\nstep_height ")].count("\n") + 2
+            cases = [
+                (["--start-from", pso], "--start-from: the agent's reader refuses it: %s:2: coefficient 7: "
+                                        "'zero' is not a number" % pso),
+                (["--measure", pso], "--measure: the agent's reader refuses it: %s:2: coefficient 7" % pso),
+                (["--walk-conf", walk], "--walk-conf: the agent's reader refuses it: %s:%d: unknown setting "
+                                        "'step_heigth'" % (walk, line)),
+                (["--measure-walk", walk], "--measure-walk: the agent's reader refuses it: %s:%d:" % (walk, line)),
+                (["--kick", "quick", "--quick-walk", walk], "--quick-walk: the agent's reader refuses it: %s:%d:"
+                 % (walk, line)),
+            ]
+            for argv, message in cases:
+                with self.subTest(argv=argv):
+                    out = io.StringIO()
+                    target = os.path.join(folder, "out")
+                    with mock.patch.object(tuner.simulator, "find_simulator",
+                                           side_effect=AssertionError("looked for a simulator")), \
+                            redirect_stdout(out):
+                        status = tuner.main(argv + ["--out", target, "--agent", toolpath.agent_executable()])
+                    self.assertEqual(status, tuner.EXIT_USAGE, out.getvalue())
+                    self.assertIn(message, out.getvalue())
+                    self.assertFalse(os.path.exists(target))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,8 @@ def _load(module, package):
         return importlib.import_module(module)
     except ImportError:
         raise MissingPackage("the Python module %s is missing: install the Debian package %s "
-                             "(apt-get install %s) and run the tool with /usr/bin/python3"
+                             "(apt-get install %s, or bash scripts/setup.sh for every package the build and "
+                             "the tools need) and run the tool with /usr/bin/python3"
                              % (module, package, package))
 
 

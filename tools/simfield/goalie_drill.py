@@ -23,7 +23,8 @@ import sys
 import tempfile
 import time
 
-from . import monitor, simulator
+from . import configcheck, monitor, simulator
+from .options import non_negative, positive
 from .simulator import FieldError
 
 REPOSITORY = simulator.REPOSITORY
@@ -159,13 +160,13 @@ def parser():
     p.add_argument("--seed", type=int, help="seed of the random shots (default: random)")
     p.add_argument("--reaching", action="store_true",
                    help="only shots whose untouched ball would cross the goal line")
-    p.add_argument("--near", type=float, default=4.0, help="least distance of a shot from the goal (m)")
-    p.add_argument("--far", type=float, default=8.0, help="greatest distance of a shot from the goal (m)")
-    p.add_argument("--slow", type=float, default=6.0, help="least shot speed (m/s)")
-    p.add_argument("--fast", type=float, default=8.0, help="greatest shot speed (m/s)")
-    p.add_argument("--settle", type=float, default=3.0,
+    p.add_argument("--near", type=positive, default=4.0, help="least distance of a shot from the goal (m)")
+    p.add_argument("--far", type=positive, default=8.0, help="greatest distance of a shot from the goal (m)")
+    p.add_argument("--slow", type=positive, default=6.0, help="least shot speed (m/s)")
+    p.add_argument("--fast", type=positive, default=8.0, help="greatest shot speed (m/s)")
+    p.add_argument("--settle", type=non_negative, default=3.0,
                    help="game seconds the ball lies at the shot's spot before the shot (default 3)")
-    p.add_argument("--watch", type=float, default=5.0, help="game seconds each shot is watched (default 5)")
+    p.add_argument("--watch", type=positive, default=5.0, help="game seconds each shot is watched (default 5)")
     p.add_argument("--agent", default=os.path.join(REPOSITORY, "build", "Moravelkin"),
                    help="the agent executable (default build/Moravelkin)")
     p.add_argument("--config", default=os.path.join(REPOSITORY, "config"),
@@ -219,8 +220,7 @@ class Drill:
     def _check(self):
         dead = self.field.dead_agents()
         if dead:
-            raise FieldError("the goalkeeper exited with status %s; see %s"
-                             % (dead[0].process.returncode, dead[0].log_path))
+            raise FieldError(configcheck.ended("the goalkeeper", dead[0].process.returncode, dead[0].log_path))
         if not self.field.server.alive:
             raise FieldError("the simulator exited; see %s" % self.field.server.log_path)
         if self.recorder.error:
@@ -350,6 +350,12 @@ def run(args, out=sys.stdout):
                              % (args.near, args.fast))
             return 2, []
         shots.append(shot)
+    try:
+        simulator.check_agent(args.agent, args.config)
+        configcheck.check(args.agent, [args.config])
+    except FieldError as error:
+        configcheck.report("tools/goalie_drill", error, sys.stderr.write)
+        return 1, []
     out.write("seed %d\n" % seed)
     drill = Drill(args)
     results = []

@@ -7,7 +7,8 @@ import signal
 import sys
 import time
 
-from . import deps, monitor, opponent as opponent_module, report as report_module, simulator
+from . import configcheck, deps, monitor, opponent as opponent_module, report as report_module, simulator
+from .options import non_negative, port, positive
 from . import summary as summary_module
 from .simulator import FieldError
 
@@ -50,7 +51,7 @@ def parser():
         description="Plays our team against itself, alone or against a team folder on the real simulator and "
                     "writes a report folder: report.json, report.md, field.png, replay.html, the recorded ground "
                     "truth (truth.jsonl) and every player's belief log; or a series of such matches.")
-    p.add_argument("--duration", type=float, default=60.0,
+    p.add_argument("--duration", type=non_negative, default=60.0,
                    help="game seconds to play after kick-off (default 60; 0: stop before kick-off)")
     p.add_argument("--teams", type=int, choices=(1, 2), default=2,
                    help="1: our team on the left alone; 2: our team on both sides (default)")
@@ -60,7 +61,7 @@ def parser():
     p.add_argument("--opponent-name", help="the opponent's team name (default: from the folder's name)")
     p.add_argument("--opponent-players", type=int, default=9, choices=range(1, 12), metavar="N",
                    help="robots the opponent puts on the field (default 9)")
-    p.add_argument("--wait-registered", type=float, default=REGISTRATION_TIMEOUT, metavar="SECONDS",
+    p.add_argument("--wait-registered", type=positive, default=REGISTRATION_TIMEOUT, metavar="SECONDS",
                    help="how long the players may take to appear on the field (default %.0f)" % REGISTRATION_TIMEOUT)
     p.add_argument("--players", type=parse_players, default=list(range(1, 10)),
                    help="player numbers of each team, such as 1-9 (default), 9 or 1,9")
@@ -75,14 +76,14 @@ def parser():
     p.add_argument("--beam-noise", action="store_true", help="keep the server's random beam error (off by default)")
     p.add_argument("--sync", action="store_true",
                    help="synchronous mode: the server steps when every player has answered, not in real time")
-    p.add_argument("--monitor-step", type=float, default=0.04, help="seconds between ground-truth frames")
-    p.add_argument("--before-kickoff", type=float, default=3.0,
+    p.add_argument("--monitor-step", type=positive, default=0.04, help="seconds between ground-truth frames")
+    p.add_argument("--before-kickoff", type=non_negative, default=3.0,
                    help="seconds to wait after every player has registered before the kick-off (default 3)")
     p.add_argument("--start", choices=("kickoff", "playon"), default="kickoff",
                    help="kick off for the left team (default) or go straight to play on")
     p.add_argument("--ball", type=parse_point, help="put the ball at X,Y when play starts (left team's frame)")
-    p.add_argument("--agent-port", type=int, help="agent port (default: a free one)")
-    p.add_argument("--monitor-port", type=int, help="monitor port (default: a free one)")
+    p.add_argument("--agent-port", type=port, help="agent port (default: a free one)")
+    p.add_argument("--monitor-port", type=port, help="monitor port (default: a free one)")
     p.add_argument("--report-only", metavar="DIR", help="rebuild report and field.png of DIR from its files")
     p.add_argument("--quiet", action="store_true", help="no progress line")
     add_series_options(p)
@@ -131,6 +132,9 @@ def series_main(args, argv):
     except deps.MissingPackage as error:
         sys.stderr.write("tools/match: %s\n" % error)
         return 2
+    status = check_config(args)
+    if status:
+        return status
     _, match_argv = _series_parser().parse_known_args(argv)
     default = args.series if args.storage else time.strftime("series-%Y%m%d-%H%M%S")
     root = os.path.abspath(args.out or os.path.join(REPOSITORY, "reports", default))
@@ -139,6 +143,32 @@ def series_main(args, argv):
         return workers.run_worker(args.storage, args.series, args.repeat, args.jobs, match_argv, root,
                                   worker=args.worker, say=say)
     return series.run_local(root, args.repeat, args.jobs, match_argv, say=say)
+
+
+def config_targets(args):
+    """The config folders the players will run in: ours (left, and right when our team plays both
+    sides) and an --opponent's team folder that runs our player."""
+    folders = [args.config_left]
+    if args.opponent:
+        if configcheck.team_folder_of_ours(args.opponent):
+            folders.append(args.opponent)
+    elif args.teams == 2 and args.config_right:
+        folders.append(args.config_right)
+    return list(dict.fromkeys(os.path.abspath(folder) for folder in folders))
+
+
+def check_config(args):
+    """0 when the agent is built and its reader finds every config folder sound; otherwise 1,
+    after writing each fault, before any server or player has started."""
+    try:
+        simulator.check_agent(args.agent, args.config_left)
+        if not args.opponent and args.teams == 2 and args.config_right:
+            simulator.check_agent(args.agent, args.config_right)
+        configcheck.check(args.agent, config_targets(args))
+    except FieldError as error:
+        configcheck.report("tools/match", error, sys.stderr.write)
+        return 1
+    return 0
 
 
 class _Stopped(Exception):
@@ -203,6 +233,7 @@ class Match:
         elif args.teams == 2:
             self.configs["R"] = os.path.abspath(args.config_right or args.config_left)
         self.complete = False
+        self.kicked_off = False  # whether play began: a match that never did gets no report
         self.real_time = None
         self.field = None
         self.recorder = None
@@ -240,7 +271,7 @@ class Match:
         dead = self.field.dead_agents()
         if dead:
             a = dead[0]
-            raise FieldError("player %s exited with status %s; see %s" % (a.name, a.process.returncode, a.log_path))
+            raise FieldError(configcheck.ended("player " + a.name, a.process.returncode, a.log_path))
         if not self.field.server.alive:
             raise FieldError("the simulator exited with status %s; see %s"
                              % (self.field.server.process.returncode, self.field.server.log_path))
@@ -313,6 +344,7 @@ class Match:
             client.kick_off("Left")
         else:
             client.play_mode("PlayOn")
+        self.kicked_off = True
         if args.ball:
             time.sleep(0.2)  # after the server has set up the kick-off, which puts the ball on the centre spot
             client.place_ball(*args.ball)
@@ -393,6 +425,9 @@ def run(args):
         write_outputs(args.report_only)
         print("report: %s" % os.path.join(args.report_only, "report.md"))
         return 0, args.report_only
+    status = check_config(args)
+    if status:
+        return status, None
     match = Match(args)
     status = 0
     previous = signal.signal(signal.SIGTERM, _on_sigterm)
@@ -417,7 +452,9 @@ def run(args):
     if not os.path.isdir(match.out):
         return status or 1, None
     match._write_meta()
-    if os.path.exists(os.path.join(match.out, "truth.jsonl")):
+    if not (match.kicked_off or match.complete):
+        sys.stderr.write("tools/match: no report: the match never started (logs in %s)\n" % match.out)
+    elif os.path.exists(os.path.join(match.out, "truth.jsonl")):
         write_outputs(match.out)
         print("report: %s" % os.path.join(match.out, "report.md"))
     return status, match.out

@@ -21,7 +21,7 @@ import signal
 import threading
 import time
 
-from . import gait, simulator, storage as storage_module, walk_courses, walkconf
+from . import configcheck, gait, simulator, storage as storage_module, walk_courses, walkconf
 from .storage import StorageError, hide_password  # noqa: F401  (the tuner's callers use them from here)
 
 REPOSITORY = simulator.REPOSITORY
@@ -441,6 +441,9 @@ def parser():
                                  "reports/gait, with --walk reports/walk)")
     p.add_argument("--simulator", help="the server binary (default: $MORAVELKIN_SIMULATOR, else rcssserver3d "
                                        "on the PATH)")
+    p.add_argument("--agent", default=os.path.join(REPOSITORY, "build", "Moravelkin"),
+                   help="the agent whose reader checks every file the run starts from, before anything starts "
+                        "(default build/Moravelkin)")
     p.add_argument("--walk-trial", default=os.path.join(REPOSITORY, "build", "walk_trial"),
                    help="the trial driver (default build/walk_trial)")
     p.add_argument("--repeats", type=int, default=2,
@@ -671,9 +674,52 @@ def _stoppable(say, work):
         signal.signal(signal.SIGTERM, previous)
 
 
+def start_files(args):
+    """[(option, kind, path)]: the config files this run starts from, as the options name them."""
+    if args.kick or args.measure_kick:
+        files = [("--measure-kick", "kicks.conf", args.measure_kick) if args.measure_kick
+                 else ("--kicks-conf", "kicks.conf", args.kicks_conf)]
+        if (args.kick or "long") == "quick":
+            files.append(("--quick-walk", "walk.conf", args.quick_walk))
+        return files
+    if args.measure_walk:
+        return [("--measure-walk", "walk.conf", args.measure_walk)]
+    if args.walk or args.walk_conf:
+        return [("--walk-conf", "walk.conf", args.walk_conf or os.path.join(REPOSITORY, "config", "walk.conf"))]
+    files = [("--start-from", "pso.in", args.start_from)]
+    if args.measure:
+        files.append(("--measure", "pso.in", args.measure))
+    return files
+
+
+def check_start_files(args, say):
+    """0, or the exit status after saying which file the agent's reader refuses and why. A file
+    that is not there is left to the reading that follows, which says so."""
+    files = [f for f in start_files(args) if f[2] and os.path.isfile(f[2])]
+    if not files:
+        return 0
+    if not os.access(args.agent, os.X_OK):
+        say("tools/tune_gait: no agent at %s to check the start files; build it first (cmake --build build "
+            "--target Moravelkin) or name it with --agent" % args.agent)
+        return 1
+    for option, kind, path in files:
+        try:
+            found = configcheck.faults(args.agent, ["%s=%s" % (kind, path)])
+        except simulator.FieldError as error:
+            say("tools/tune_gait: %s" % error)
+            return 1
+        if found:
+            say("tools/tune_gait: %s: the agent's reader refuses it: %s" % (option, "; ".join(found)))
+            return EXIT_USAGE
+    return 0
+
+
 def main(argv=None):
     args = parser().parse_args(argv)
     say = lambda text: print(text, flush=True)  # noqa: E731
+    status = check_start_files(args, say)
+    if status:
+        return status
     if args.kick or args.measure_kick:
         from . import kick_tuner
 
