@@ -36,7 +36,7 @@ const char* const kUsage =
     "usage: kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING]\n"
     "                  [--kick old|long|short] [--kicks FILE] [--leg left|right] [--wait S]\n"
     "                  [--head-pitch D] [--quick] [--walk FILE] [--aim X,Y] [--dribble]\n"
-    "                  [--check-kicks FILE]\n"
+    "                  [--check-kicks FILE] [--help]\n"
     "  --kick        the older kick (default), or the long or short kick of --kicks\n"
     "  --kicks       the kicks.conf to read (needed for long and short)\n"
     "  --leg         the older kick's leg (default right); the others kick with the ball's side\n"
@@ -46,7 +46,8 @@ const char* const kUsage =
     "  --aim         where the quick kick aims and dribbling goes (default 10.5,0, the goal)\n"
     "  --dribble     walk the ball towards --aim instead of kicking (needs --kicks and --walk)\n"
     "  --check-kicks read this kicks.conf as the player does and exit: status 0 when it is\n"
-    "                sound, 1 with the reader's message otherwise\n";
+    "                sound, 1 with the reader's message otherwise\n"
+    "  --help        print this text and exit\n";
 
 struct Settings {
     int port = 3100;
@@ -63,6 +64,7 @@ struct Settings {
     std::string walk;
     double aim[2] = {10.5, 0};
     std::string checkKicks;
+    bool help = false;
 };
 
 bool readNumbers(const std::string& text, double* out, int count) {
@@ -78,6 +80,10 @@ bool readNumbers(const std::string& text, double* out, int count) {
 std::string readSettings(int argc, char** argv, Settings& s) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            s.help = true;
+            return "";
+        }
         if (name == "--quick" || name == "--dribble") {
             (name == "--quick" ? s.quick : s.dribble) = true;
             continue;
@@ -204,6 +210,10 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
         std::cerr << "kick_trial: " << problem << "\n" << kUsage;
         return EXIT_FAILURE;
+    }
+    if (settings.help) {
+        std::cout << kUsage;
+        return EXIT_SUCCESS;
     }
     KickParameters kickParameters;
     std::string kickProblem;

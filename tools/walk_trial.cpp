@@ -47,7 +47,7 @@ const char* const kUsage =
     "usage: walk_trial [--host HOST] [--port PORT] [--number N] [--team NAME] [--pso FILE]\n"
     "                  [--start X,Y,HEADING] [--gain G] [--waypoints X,Y;X,Y;...]\n"
     "                  [--duration SECONDS] [--walk FILE] [--side G] [--turn R]\n"
-    "                  [--stop-after SECONDS] [--ball X,Y] [--check-walk FILE]\n"
+    "                  [--stop-after SECONDS] [--ball X,Y] [--check-walk FILE] [--help]\n"
     "  --pso        the gait's tuning file (default pso.in in the working directory)\n"
     "  --start      where to be beamed: field metres and degrees (default -8,0,0)\n"
     "  --gain       top forward gain of the straight course, 0 to 2 (default 1.0)\n"
@@ -62,7 +62,8 @@ const char* const kUsage =
     "  --stop-after seconds of walking after which the robot is told to stand (default 0: never)\n"
     "  --ball       walk up to the ball lying at this field point, line up and kick it\n"
     "  --check-walk read this walk.conf as the player does and exit: status 0 when it is sound,\n"
-    "               1 with the reader's message otherwise\n";
+    "               1 with the reader's message otherwise\n"
+    "  --help       print this text and exit\n";
 
 struct Settings {
     std::string host = "127.0.0.1";
@@ -81,6 +82,7 @@ struct Settings {
     bool ball = false;
     double ballAt[2] = {0, 0};
     std::string checkWalk;
+    bool help = false;
 };
 
 // Reads `count` comma-separated numbers from `text`; false when it holds anything else.
@@ -105,10 +107,14 @@ bool readWaypoints(const std::string& text, std::vector<std::pair<double, double
 
 // An error message naming the bad option, or "" when every option was read.
 std::string readSettings(int argc, char** argv, Settings& s) {
-    for (int i = 1; i < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            s.help = true;
+            return "";
+        }
         if (i + 1 >= argc) return "option " + name + " needs a value";
-        const std::string value = argv[i + 1];
+        const std::string value = argv[++i];
         char* end = nullptr;
         bool ok = true;
         if (name == "--host") {
@@ -314,6 +320,10 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
         std::cerr << "walk_trial: " << problem << "\n" << kUsage;
         return EXIT_FAILURE;
+    }
+    if (settings.help) {
+        std::cout << kUsage;
+        return EXIT_SUCCESS;
     }
     if (!settings.checkWalk.empty()) {
         WalkParameters parameters;

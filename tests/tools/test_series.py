@@ -80,7 +80,7 @@ class SummaryTest(unittest.TestCase):
                 entries.append(summary.read_entry(number, os.path.join(folder, str(number))))
             built = summary.build(entries, len(cases))
             self.assertEqual(built["behind_real_time"], [2])
-            self.assertIn("fell behind real time in matches 2:", summary.markdown(built))
+            self.assertIn("fell behind real time in matches 2;", summary.markdown(built))
 
 
 class SeriesRunTest(unittest.TestCase):

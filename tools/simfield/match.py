@@ -9,7 +9,7 @@ import time
 
 from . import configcheck, deps, monitor, opponent as opponent_module, report as report_module, simulator
 from .options import non_negative, port, positive
-from . import summary as summary_module
+from . import realtime
 from .simulator import FieldError
 
 REPOSITORY = simulator.REPOSITORY
@@ -235,6 +235,8 @@ class Match:
         self.complete = False
         self.kicked_off = False  # whether play began: a match that never did gets no report
         self.real_time = None
+        self.server_cpu = None  # the server's share of one core while the game clock ran
+        self.real_time_note = None
         self.field = None
         self.recorder = None
         self.progress = Progress(args.quiet)
@@ -258,6 +260,8 @@ class Match:
             "ball": self.args.ball,
             "problems": self.problems,
             "real_time": self.real_time,
+            "server_cpu": self.server_cpu,
+            "real_time_note": self.real_time_note,
             # Whether the match was played to its end: a series replays one that was not.
             "complete": self.complete,
         }
@@ -373,15 +377,19 @@ class Match:
         game_time = 0.0
         advanced = time.monotonic()
         start = None
+        cpu = realtime.CpuClock(self.field.server.process.pid, time.monotonic)
+        robots = 0
         while True:
             self._check()
             frame = self.recorder.latest()
             if frame is not None:
+                robots = len(frame["robots"])
                 if frame["t"] > game_time:
                     game_time = frame["t"]
                     advanced = time.monotonic()
                     if start is None:
                         start = (advanced, game_time)
+                        cpu.start()
                 self.progress.show("game time %5.1f / %.1f s" % (game_time, duration))
                 if game_time >= duration:
                     break
@@ -390,14 +398,15 @@ class Match:
             time.sleep(0.1)
         self.complete = True
         if start is not None and advanced > start[0]:
-            self._judge_real_time(game_time - start[1], advanced - start[0])
+            self._judge_real_time(game_time - start[1], advanced - start[0], cpu.share(), robots)
 
-    def _judge_real_time(self, game_seconds, wall_seconds):
+    def _judge_real_time(self, game_seconds, wall_seconds, server_cpu, robots):
         self.real_time = round(game_seconds / wall_seconds, 3)
-        if not self.args.sync and self.real_time < summary_module.REAL_TIME_SHARE:
-            self.problems.append("the simulator fell behind real time: %.1f s of game time took %.1f s (%.0f%%); "
-                                 "the machine is overloaded (fewer --jobs?)"
-                                 % (game_seconds, wall_seconds, 100 * self.real_time))
+        self.server_cpu = None if server_cpu is None else round(server_cpu, 3)
+        self.real_time_note = realtime.note(self.real_time, self.server_cpu, robots, self.args.sync)
+        if self.real_time_note:
+            sys.stderr.write("tools/match: note: %s (%.1f s of game time took %.1f s)\n"
+                             % (self.real_time_note, game_seconds, wall_seconds))
 
     def close(self):
         if self.recorder:

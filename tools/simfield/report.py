@@ -304,6 +304,8 @@ def markdown(report):
     if meta.get("problems"):
         lines.append("")
         lines.extend("Problem: %s" % p for p in meta["problems"])
+    if meta.get("real_time_note"):
+        lines += ["", "Note: %s." % meta["real_time_note"]]
     ball = report["ball"]
     if ball["at_kickoff"] and ball["at_end"]:
         lines.append("Ball: from (%.2f, %.2f) at kick-off to (%.2f, %.2f)" % (

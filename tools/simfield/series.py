@@ -80,7 +80,8 @@ class MatchProcess:
             score = entry["report"]["score"]
             line = "match %d: %d : %d in %.0f s" % (self.number, score[0], score[1], seconds)
             if summary_module.behind_real_time(entry["meta"]):
-                line += " (warning: the simulator ran at %.0f%% of real time)" % (100 * entry["meta"]["real_time"])
+                line += " (%s)" % (entry["meta"].get("real_time_note")
+                                   or "the simulator ran at %.0f%% of real time" % (100 * entry["meta"]["real_time"]))
             return True, line
         why = (log_tail(self.log_path, 2) or " (no output)").replace("\n  | ", " ").strip()
         return False, "match %d failed with status %s after %.0f s: %s; see %s" % (

@@ -9,9 +9,9 @@ import json
 import math
 import os
 
+from .realtime import REAL_TIME_SHARE
+
 CONFIDENCE = 0.95
-# A server in real time whose game clock runs slower than this share of the wall clock is behind.
-REAL_TIME_SHARE = 0.9
 
 
 def t_quantile(p, degrees):
@@ -83,7 +83,7 @@ def build(entries, planned):
             "game_time": report["game_time"], "real_time": entry.get("meta", {}).get("real_time"),
             "us": _team_figures(report, "L"), "them": _team_figures(report, "R"),
             "problems": entry.get("meta", {}).get("problems", []),
-            "meta": {k: entry.get("meta", {}).get(k) for k in ("real_time", "sync")},
+            "meta": {k: entry.get("meta", {}).get(k) for k in ("real_time", "sync", "server_cpu", "real_time_note")},
         })
     differences = [m["for"] - m["against"] for m in played]
     mean, low, high = interval(differences)
@@ -123,8 +123,12 @@ def markdown(summary):
         lines += ["Teams: %s (our team on the left)" % " vs ".join(summary["teams"]), ""]
     lines += [headline(summary), ""]
     if summary["behind_real_time"]:
-        lines += ["The simulator fell behind real time in matches %s: the machine was overloaded."
+        lines += ["The simulator fell behind real time in matches %s; all figures are in game time."
                   % ", ".join(str(n) for n in summary["behind_real_time"]), ""]
+        lines += ["- match %d: %s" % (m["number"], m["meta"]["real_time_note"])
+                  for m in summary["matches"] if m["number"] in summary["behind_real_time"]
+                  and m["meta"].get("real_time_note")]
+        lines += [""] if lines[-1] else []
     lines += ["| match | score | result | real time | our falls | their falls | our touches | their touches | "
               "report |", "|---|---|---|---|---|---|---|---|---|"]
     for m in summary["matches"]:
