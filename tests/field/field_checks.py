@@ -29,7 +29,6 @@ import math
 import os
 import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
@@ -295,18 +294,43 @@ def kick(options):
     require(mean >= KICK_DISTANCE, "the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
 
 
-CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine),
-          ("team", team), ("goalkeeper", goalkeeper), ("kick", kick)]
+class Check:
+    def __init__(self, name, run, timeout):
+        self.name = name
+        self.run = run
+        self.timeout = timeout  # seconds ctest allows it on a 2-core machine
+
+
+# One line a check: Check("NAME", FUNCTION, TIMEOUT_SECONDS). CMakeLists.txt reads these lines and
+# makes a ctest entry field_NAME of each (label field, run alone, with that timeout).
+CHECKS = [
+    Check("registration", registration, 300),
+    Check("walk", walk, 300),
+    Check("drill", drill, 400),
+    Check("tune", tune, 900),
+    Check("engine", engine, 900),
+    Check("team", team, 900),
+    Check("goalkeeper", goalkeeper, 1200),
+    Check("kick", kick, 600),
+]
 
 
 def main():
-    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p = argparse.ArgumentParser(description=" ".join(__doc__.split("\n\n")[0].split()))
     p.add_argument("--agent", default=os.path.join(simulator.REPOSITORY, "build", "Moravelkin"))
     p.add_argument("--simulator", help="the server binary (default: $MORAVELKIN_SIMULATOR, else on the PATH)")
-    p.add_argument("--keep", action="store_true", help="keep the report folders")
+    p.add_argument("--out", default=os.path.join(simulator.REPOSITORY, "build", "field-reports"),
+                   help="where each check's report folder goes, as OUT/NAME (default build/field-reports); "
+                        "a check's folder from an earlier run is replaced")
+    p.add_argument("--only", action="append", default=[], metavar="NAME",
+                   help="run this check only (repeatable); the names: %s" % ", ".join(c.name for c in CHECKS))
     p.add_argument("--sync", action="store_true", help="run the server in synchronous mode (not in real time)")
-    p.add_argument("checks", nargs="*", help="names of the checks to run (default: all)")
+    p.add_argument("checks", nargs="*", help="names of the checks to run, as --only (default: all)")
     options = p.parse_args()
+    wanted = options.only + options.checks
+    unknown = [name for name in wanted if name not in [c.name for c in CHECKS]]
+    if unknown:
+        p.error("no check named %s; the checks: %s" % (", ".join(unknown), ", ".join(c.name for c in CHECKS)))
     try:
         simulator.find_simulator(options.simulator)
     except simulator.NoSimulator as error:
@@ -317,20 +341,20 @@ def main():
     except deps.MissingPackage as error:
         print("field checks: %s" % error)
         return 1
-    options.out_root = tempfile.mkdtemp(prefix="field-checks-")
+    options.out_root = os.path.abspath(options.out)
     failed = []
-    for name, check in CHECKS:
-        if options.checks and name not in options.checks:
+    for check in CHECKS:
+        if wanted and check.name not in wanted:
             continue
+        folder = os.path.join(options.out_root, check.name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(options.out_root, exist_ok=True)
         try:
-            check(options)
+            check.run(options)
         except CheckFailed as error:
-            print("FAILED %s: %s" % (name, error))
-            failed.append(name)
-    if failed or options.keep:
-        print("report folders: %s" % options.out_root)
-    else:
-        shutil.rmtree(options.out_root, ignore_errors=True)
+            print("FAILED %s: %s" % (check.name, error))
+            failed.append(check.name)
+        print("%s: reports in %s" % (check.name, folder if os.path.isdir(folder) else "- (none written)"))
     return 1 if failed else 0
 
 

@@ -1,0 +1,70 @@
+"""The field checks' driver: every check of its list is a ctest entry of its own, a name not in the
+list is refused, and without a simulator each entry is skipped with one line."""
+
+import importlib.util
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import toolpath
+
+SCRIPT = os.path.join(toolpath.REPOSITORY, "tests", "field", "field_checks.py")
+
+
+def load_checks():
+    spec = importlib.util.spec_from_file_location("field_checks", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.CHECKS
+
+
+def run(*arguments, simulator="/nonexistent/rcssserver3d"):
+    env = dict(os.environ, MORAVELKIN_SIMULATOR=simulator)
+    return subprocess.run([sys.executable, SCRIPT] + list(arguments), capture_output=True, text=True, env=env,
+                          timeout=60)
+
+
+class FieldChecksTest(unittest.TestCase):
+    def test_each_check_is_a_ctest_entry_with_its_own_timeout(self):
+        build = os.environ.get("MORAVELKIN_BUILD")
+        if not build or not os.path.isfile(os.path.join(build, "CTestTestfile.cmake")):
+            self.skipTest("needs a configured build (MORAVELKIN_BUILD, set by ctest)")
+        listed = subprocess.run(["ctest", "--test-dir", build, "-N", "-L", "field", "--show-only=json-v1"],
+                                capture_output=True, text=True, timeout=60, check=True)
+        entries = {t["name"]: {p["name"]: p["value"] for p in t.get("properties", [])}
+                   for t in json.loads(listed.stdout)["tests"]}
+        checks = load_checks()
+        self.assertTrue(checks)
+        for check in checks:
+            with self.subTest(check=check.name):
+                entry = entries.get("field_" + check.name)
+                self.assertIsNotNone(entry, "no ctest entry field_%s" % check.name)
+                self.assertEqual(entry["TIMEOUT"], check.timeout)
+                self.assertEqual(entry["LABELS"], ["field"])
+                self.assertTrue(entry["RUN_SERIAL"])
+
+    def test_names_and_the_skip(self):
+        names = [c.name for c in load_checks()]
+        self.assertEqual(len(names), len(set(names)), "a check name twice")
+        with tempfile.TemporaryDirectory() as out:
+            cases = [
+                # (arguments, status, text on stdout or stderr)
+                (["--only", "nosuchcheck"], 2, "no check named nosuchcheck; the checks: " + ", ".join(names)),
+                (["--only", names[0], "--out", out], 77, "field checks skipped"),
+                (["--out", out], 77, "field checks skipped"),
+            ]
+            for arguments, status, text in cases:
+                with self.subTest(arguments=arguments):
+                    result = run(*arguments)
+                    self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                    self.assertIn(text, result.stdout + result.stderr)
+                    if status == 77:
+                        self.assertEqual(len(result.stdout.splitlines()), 1, result.stdout)
+                        self.assertEqual(os.listdir(out), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
