@@ -39,8 +39,17 @@ def frame(n):
             "score": [1 if n >= GOAL else 0, 0], "ball": [3.0 * n / (FRAMES - 1), 0.0, 0.042], "robots": robots}
 
 
-def write(folder):
+def write(folder, teams=None, empty_frames=0):
+    """`teams`: meta.json's team lines, such as ["Moravelkin (left)", "Blue (right, DIR)"];
+    `empty_frames`: frames without a robot before the first (numbered below 0), as the recorder
+    writes them before the players connect."""
+    if teams:
+        with open(os.path.join(folder, "meta.json"), "w") as f:
+            json.dump({"teams": teams, "monitor_step": STEP}, f)
     with open(os.path.join(folder, "truth.jsonl"), "w") as f:
+        for n in range(-empty_frames, 0):
+            f.write(json.dumps({"n": n, "t": 0.0, "pm": "BeforeKickOff", "score": [0, 0],
+                                "ball": [0.0, 0.0, 0.042], "robots": []}) + "\n")
         for n in range(FRAMES):
             f.write(json.dumps(frame(n)) + "\n")
         f.write(json.dumps(frame(FRAMES))[:40])  # the recorder stopped in the middle of a line

@@ -13,7 +13,7 @@ import numpy
 import toolpath  # noqa: F401
 import replay_fixture
 from test_match import run
-from simfield import replay
+from simfield import colours, replay
 
 
 def page_data(path):
@@ -52,6 +52,37 @@ class ReplayDataTest(unittest.TestCase):
         self.assertEqual(clock[1, -1], round(1000 * replay_fixture.game_time(n - 1)))
         self.assertEqual(data["score"], [[0, [0, 0]], [replay_fixture.GOAL, [1, 0]]])
         self.assertEqual(data["falls"], [[replay_fixture.FALL, 1, 300, 200, replay_fixture.GETUP]])
+
+    def test_no_empty_first_frame_it_opens_at_the_kick_off_in_the_teams_colours(self):
+        with tempfile.TemporaryDirectory() as folder:
+            replay_fixture.write(folder, teams=["Moravelkin (left)", "Blue (right, /teams/Blue)"], empty_frames=25)
+            done = run("--report-only", folder)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            data = page_data(os.path.join(folder, "replay.html"))
+            with open(os.path.join(folder, "report.md")) as f:
+                report = f.read()
+        # The frames before any robot appeared are left out; the page opens on the last frame
+        # before play began, where every robot stands on its kick-off place.
+        self.assertEqual(data["frames"], replay_fixture.FRAMES)
+        self.assertEqual(data["opening"], replay_fixture.KICKOFF - 1)
+        self.assertEqual(data["falls"], [[replay_fixture.FALL, 1, 300, 200, replay_fixture.GETUP]])
+        self.assertEqual(data["teams"], {"L": {"name": "Moravelkin", "colour": colours.NAMED["red"]},
+                                         "R": {"name": "Blue", "colour": colours.NAMED["blue"]}})
+        self.assertIn("Colours: Moravelkin (left) red, Blue (right) blue", report)
+
+    def test_the_opening_frame_without_a_kick_off(self):
+        robot = {"side": "L", "unum": 1, "x": 0, "y": 0, "z": 0.38, "heading": 0, "up": 1}
+        cases = [
+            # (play modes and robot counts of the frames, the frame the page opens on)
+            ([("BeforeKickOff", 1), ("BeforeKickOff", 2), ("KickOff_Left", 2)], 1),
+            ([("PlayOn", 2), ("PlayOn", 2)], 0),
+            ([("BeforeKickOff", 1), ("BeforeKickOff", 2), ("BeforeKickOff", 1)], 1),
+        ]
+        for modes, opening in cases:
+            with self.subTest(modes=modes):
+                frames = [{"n": i, "t": 0.0, "pm": pm, "ball": None, "robots": [dict(robot, unum=u + 1) for u in range(k)]}
+                          for i, (pm, k) in enumerate(modes)]
+                self.assertEqual(replay.data(frames, 0.04)["opening"], opening)
 
     def test_values_past_the_sixteen_bits_of_a_difference(self):
         # A robot that appears (from MISSING) far up the field: differences wrap, sums unwrap them.

@@ -1,12 +1,11 @@
 """field.png: the field to scale, the ball's and every player's path, falls marked."""
 
-from . import deps
+from . import colours as colours_module, deps
 
 FIELD_LENGTH = 21.0
 FIELD_WIDTH = 14.0
 GOAL_WIDTH = 2.1
 GOAL_DEPTH = 0.6
-TEAM_COLOURS = {"L": "tab:blue", "R": "tab:red"}
 TELEPORT_JUMP = 0.5
 
 
@@ -17,12 +16,14 @@ def draw(frames, report, path, field_length=FIELD_LENGTH, field_width=FIELD_WIDT
     from matplotlib.patches import Rectangle
 
     half_l, half_w = field_length / 2, field_width / 2
+    teams = colours_module.team_colours(report.get("meta"))
+    team_colours = {side: team["colour"] for side, team in teams.items()}
     figure, axes = plt.subplots(figsize=(12, 12 * (field_width + 2) / (field_length + 3)))
     axes.set_facecolor("#3c8d3c")
     axes.add_patch(Rectangle((-half_l, -half_w), field_length, field_width, fill=False, edgecolor="white", lw=2))
     axes.plot([0, 0], [-half_w, half_w], color="white", lw=1.5)
     axes.add_patch(plt.Circle((0, 0), 1.5, fill=False, edgecolor="white", lw=1.5))
-    for x, colour in ((-half_l - GOAL_DEPTH, TEAM_COLOURS["L"]), (half_l, TEAM_COLOURS["R"])):
+    for x, colour in ((-half_l - GOAL_DEPTH, team_colours["L"]), (half_l, team_colours["R"])):
         axes.add_patch(Rectangle((x, -goal_width / 2), GOAL_DEPTH, goal_width, facecolor=colour, edgecolor="white",
                                  lw=1.5, alpha=0.8))
 
@@ -38,7 +39,7 @@ def draw(frames, report, path, field_length=FIELD_LENGTH, field_width=FIELD_WIDT
                 points.append((float("nan"), float("nan")))
             points.append((r["x"], r["y"]))
     for (side, unum), points in sorted(paths.items()):
-        colour = TEAM_COLOURS.get(side, "grey")
+        colour = team_colours.get(side, "grey")
         xs, ys = zip(*points)
         axes.plot(xs, ys, color=colour, lw=1.2, alpha=0.9)
         axes.plot(xs[-1], ys[-1], "o", color=colour, markersize=9, markeredgecolor="white")
@@ -55,8 +56,9 @@ def draw(frames, report, path, field_length=FIELD_LENGTH, field_width=FIELD_WIDT
         axes.plot(xs, ys, color="black", lw=2, label="ball")
         axes.plot(xs[0], ys[0], "o", color="white", markeredgecolor="black", markersize=7, label="ball at start")
         axes.plot(xs[-1], ys[-1], "o", color="black", markersize=7, label="ball at end")
-    axes.plot([], [], color=TEAM_COLOURS["L"], label="left team")
-    axes.plot([], [], color=TEAM_COLOURS["R"], label="right team")
+    for side, word in colours_module.SIDE_WORDS.items():
+        name = teams[side]["name"]
+        axes.plot([], [], color=team_colours[side], label="%s (%s)" % (name, word) if name else "%s team" % word)
     axes.legend(loc="upper left", bbox_to_anchor=(1.0, 1.0), fontsize=8)
     axes.set_xlim(-half_l - 1.2, half_l + 1.2)
     axes.set_ylim(-half_w - 0.8, half_w + 0.8)

@@ -7,15 +7,20 @@ frame to the next (16-bit, wrapping: a missing value is MISSING and survives the
 gzip-compressed and base64-encoded; the page inflates it with the browser's DecompressionStream.
 Channels, robot by robot: x, y, heading, up; then the ball's x and y; then, for a player with a
 belief log, its belief's x, y and heading in the field frame (shown as a ghost).
+
+The recording starts at the first frame with a robot in it (the recorder starts before the players
+connect), and the page opens on the last frame before play begins, where the robots stand on their
+kick-off places. Each team is drawn in its colour of colours.py, as in field.png and the report.
 """
 
 import base64
 import bisect
 import gzip
+import html
 import json
 import os
 
-from . import belief, deps, report as report_module
+from . import belief, colours, deps, report as report_module
 
 PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "replay_page.html")
 MISSING = -32768
@@ -62,9 +67,22 @@ def _changes(frames, value):
     return out
 
 
-def data(frames, step, beliefs=None):
+def _opening_frame(frames):
+    """The frame the page opens on: the last before play begins, where every robot stands on its
+    kick-off place; without a kick-off, the first with the most robots."""
+    begins = next((i for i, f in enumerate(frames) if f.get("pm") not in ("BeforeKickOff", "")), None)
+    if begins is not None:
+        return max(0, begins - 1)
+    most = max((len(f["robots"]) for f in frames), default=0)
+    return next((i for i, f in enumerate(frames) if len(f["robots"]) == most), 0)
+
+
+def data(frames, step, beliefs=None, meta=None):
     """The page's data as a dict (see the module's note)."""
     beliefs = beliefs or {}
+    # The recorder starts before the players connect: an empty field is nothing to show.
+    first = next((i for i, f in enumerate(frames) if f["robots"]), 0)
+    frames = frames[first:]
     robots = sorted({(r["side"], r["unum"]) for f in frames for r in f["robots"]})
     index = {key: k for k, key in enumerate(robots)}
     n = len(frames)
@@ -102,6 +120,9 @@ def data(frames, step, beliefs=None):
         "score": _changes(frames, lambda f: f.get("score", [0, 0])),
         "modes": _changes(frames, lambda f: f.get("pm", "")),
         "falls": falls,
+        "opening": _opening_frame(frames),
+        "teams": {side: {"name": team["name"] or "%s team" % colours.SIDE_WORDS[side], "colour": team["colour"]}
+                  for side, team in colours.team_colours(meta).items()},
     }
 
 
@@ -110,11 +131,11 @@ def page(payload, title):
         template = f.read()
     # "</" must not close the page's script element early.
     text = json.dumps(payload, separators=(",", ":")).replace("</", "<\\/")
-    return template.replace("/*REPLAY_DATA*/null", text).replace("<!--TITLE-->", title)
+    return template.replace("/*REPLAY_DATA*/null", text).replace("<!--TITLE-->", html.escape(title))
 
 
-def write(folder, frames, beliefs, step, title):
+def write(folder, frames, beliefs, step, title, meta=None):
     path = os.path.join(folder, "replay.html")
     with open(path, "w") as f:
-        f.write(page(data(frames, step, beliefs), title))
+        f.write(page(data(frames, step, beliefs, meta), title))
     return path

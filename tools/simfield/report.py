@@ -30,7 +30,7 @@ import math
 import os
 import re
 
-from . import belief, formation
+from . import belief, colours, formation
 from . import roles, teamplay, teamtables  # team play
 
 LYING_UP = 0.5
@@ -300,6 +300,7 @@ def markdown(report):
     meta = report.get("meta", {})
     if meta.get("teams"):
         lines.append("Teams: %s" % " vs ".join(meta["teams"]))
+        lines.append(colours.legend_line(colours.team_colours(meta)))
     lines.append("Game time: %.1f s; score %d : %d" % (report["game_time"], report["score"][0], report["score"][1]))
     if meta.get("problems"):
         lines.append("")

@@ -1,15 +1,16 @@
 """roles.png: each player's role over game time, one row a player, and the teams' spread below."""
 
-from . import deps, roles
+from . import colours as colours_module, deps, roles
 
 ROLE_COLOURS = {"goalie": "tab:purple", "ball": "tab:red", "support": "tab:blue", "setpiece": "tab:orange",
                 "keepaway": "tab:green", "waiting": "tab:brown", "none": "lightgrey"}
 OTHER_ROLE_COLOUR = "black"
-SIDE_STYLES = {"L": "tab:blue", "R": "tab:red"}
 
 
-def draw(role_rows, figures, path):
-    """`role_rows`: {(side, unum): rows of roles.read}; `figures`: teamplay.figures."""
+def draw(role_rows, figures, path, meta=None):
+    """`role_rows`: {(side, unum): rows of roles.read}; `figures`: teamplay.figures; `meta`: the
+    match's, for its teams' colours."""
+    teams = colours_module.team_colours(meta)
     matplotlib = deps.matplotlib()
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -41,9 +42,10 @@ def draw(role_rows, figures, path):
         series = (f.get("spread") or {}).get("series") or []
         if series:
             t, nearest, pairwise = zip(*series)
-            colour = SIDE_STYLES.get(side, "grey")
-            spread.plot(t, pairwise, color=colour, label="%s: outfield pair distance" % side)
-            spread.plot(t, nearest, color=colour, linestyle="--", label="%s: nearest outfield teammate" % side)
+            team = teams.get(side) or {"colour": "grey", "name": None}
+            label = team["name"] or side
+            spread.plot(t, pairwise, color=team["colour"], label="%s: outfield pair distance" % label)
+            spread.plot(t, nearest, color=team["colour"], linestyle="--", label="%s: nearest outfield teammate" % label)
     if spread.lines:
         spread.legend(loc="upper left", bbox_to_anchor=(1.0, 1.0), fontsize=8)
     spread.set_ylabel("spread (m)")
