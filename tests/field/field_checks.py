@@ -73,7 +73,7 @@ TEAM_CROWDING = 0.8
 GOALKEEPER_SHOTS = 10
 GOALKEEPER_KEPT = 3
 GOALKEEPER_SEED = 11
-# The long kick of the shipped kicks.conf (see README, "Kicks", for the measured figures); the
+# The long kick of the shipped kicks.conf (docs/measurements.md has the measured figures); the
 # check leaves room for a loaded machine.
 KICK_RUNS = 3
 KICK_DISTANCE = 3.0
@@ -298,20 +298,22 @@ class Check:
     def __init__(self, name, run, timeout):
         self.name = name
         self.run = run
-        self.timeout = timeout  # seconds ctest allows it on a 2-core machine
+        # Seconds ctest allows it: about four times what it takes alone on a quiet machine, for a
+        # 2-core machine where the server runs slower than real time.
+        self.timeout = timeout
 
 
 # One line a check: Check("NAME", FUNCTION, TIMEOUT_SECONDS). CMakeLists.txt reads these lines and
 # makes a ctest entry field_NAME of each (label field, run alone, with that timeout).
 CHECKS = [
-    Check("registration", registration, 300),
-    Check("walk", walk, 300),
-    Check("drill", drill, 400),
-    Check("tune", tune, 900),
-    Check("engine", engine, 900),
+    Check("registration", registration, 150),
+    Check("walk", walk, 240),
+    Check("drill", drill, 300),
+    Check("tune", tune, 300),
+    Check("engine", engine, 300),
     Check("team", team, 900),
-    Check("goalkeeper", goalkeeper, 1200),
-    Check("kick", kick, 600),
+    Check("goalkeeper", goalkeeper, 600),
+    Check("kick", kick, 300),
 ]
 
 
