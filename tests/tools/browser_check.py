@@ -194,6 +194,21 @@ class ReplayLegendTest(ReplayPageTest):
         self.page.find_element("id", "play").click()
 
 
+class ReplayOneTeamTest(ReplayPageTest):
+    """Our team alone on the field: the legend names no opponent."""
+    FIXTURE = {"teams": ["Moravelkin (left)"], "left_only": True}
+    test_the_slider_shows_the_recorded_frame = None
+    test_falls_beliefs_and_the_score_as_the_match_goes_on = None
+    test_play_moves_on_and_pause_stops = None
+
+    def test_the_legend_names_the_one_team(self):
+        legend = self.state("legend")
+        teams = [entry for entry in legend if entry["kind"] == "team"]
+        self.assertEqual([entry["text"] for entry in teams], ["\u25CF Moravelkin (left)"])
+        self.assertEqual(teams[0]["colour"], "rgb(%d, %d, %d)" % rgb(colours.NAMED["blue"]))
+        self.assertEqual(sorted(self.robots()), ["L1"])
+
+
 def main():
     try:
         browser.check()

@@ -39,10 +39,10 @@ def frame(n):
             "score": [1 if n >= GOAL else 0, 0], "ball": [3.0 * n / (FRAMES - 1), 0.0, 0.042], "robots": robots}
 
 
-def write(folder, teams=None, empty_frames=0):
+def write(folder, teams=None, empty_frames=0, left_only=False):
     """`teams`: meta.json's team lines, such as ["Moravelkin (left)", "Blue (right, DIR)"];
     `empty_frames`: frames without a robot before the first (numbered below 0), as the recorder
-    writes them before the players connect."""
+    writes them before the players connect; `left_only`: R9 left out (a team playing alone)."""
     if teams:
         with open(os.path.join(folder, "meta.json"), "w") as f:
             json.dump({"teams": teams, "monitor_step": STEP}, f)
@@ -51,7 +51,10 @@ def write(folder, teams=None, empty_frames=0):
             f.write(json.dumps({"n": n, "t": 0.0, "pm": "BeforeKickOff", "score": [0, 0],
                                 "ball": [0.0, 0.0, 0.042], "robots": []}) + "\n")
         for n in range(FRAMES):
-            f.write(json.dumps(frame(n)) + "\n")
+            recorded = frame(n)
+            if left_only:
+                recorded["robots"] = [r for r in recorded["robots"] if r["side"] == "L"]
+            f.write(json.dumps(recorded) + "\n")
         f.write(json.dumps(frame(FRAMES))[:40])  # the recorder stopped in the middle of a line
     with open(os.path.join(folder, "belief_L1.log"), "w") as f:
         f.write(" ".join(belief.COLUMNS) + "\n")
