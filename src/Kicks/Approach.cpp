@@ -24,6 +24,8 @@ constexpr double kSlowPerMetre = 1.5;
 constexpr double kFaceAimFrom = 1.6;
 constexpr double kFaceAimBy = 0.6;
 constexpr double kTurnGain = 2.5;  // degrees per second per degree off
+// A foot once chosen is kept until the robot is this far on the other side of the line.
+constexpr double kSwitchSide = 0.3;
 
 double clamp(double value, double low, double high) { return std::max(low, std::min(high, value)); }
 
@@ -96,9 +98,9 @@ ApproachEnd approachEnd(const ApproachTarget& target, const ApproachSpot& spot) 
     return end;
 }
 
-double approachSide(const ApproachTarget& target, double beside) {
+double approachSide(const ApproachTarget& target, double beside, double kept) {
     const Frame f = ballFrame(target);
-    // A robot on the right of the line keeps the ball on its left, and the reverse.
+    if (kept != 0 && std::fabs(f.py) < kSwitchSide) return std::copysign(std::fabs(beside), kept);
     return f.py < 0 ? std::fabs(beside) : -std::fabs(beside);
 }
 

@@ -55,8 +55,10 @@ ApproachVelocity approachVelocity(const ApproachTarget& target, const ApproachSp
 bool approachArrived(const ApproachTarget& target, const ApproachSpot& spot, double distance,
                      double degrees);
 
-// The foot that plays a ball at this place: the one on the ball's side of the line from the
-// torso to the aim (left when positive).
-double approachSide(const ApproachTarget& target, double beside);
+// The foot that plays a ball at this place, as the sign of the spot's `beside` (left when
+// positive): a robot on the right of the line from the aim through the ball keeps the ball on
+// its left, and the reverse. The `kept` foot (when not 0) stays until the robot is clearly on the
+// other side, so that walking up the line does not switch feet back and forth.
+double approachSide(const ApproachTarget& target, double beside, double kept = 0);
 
 #endif

@@ -180,6 +180,13 @@ TEST(Approach, TheFootIsTheOneOnTheRobotsSideOfTheLine) {
     fromLeft.ballY = -1;
     fromLeft.aimY = -1;
     EXPECT_LT(approachSide(fromLeft, 0.05), 0);
+    // A foot chosen stays while the robot is near the line, and changes beyond it.
+    ApproachTarget nearLine = fromRight;
+    nearLine.ballY = -0.1;
+    nearLine.aimY = -0.1;
+    EXPECT_GT(approachSide(nearLine, 0.05, 0.05), 0);
+    EXPECT_LT(approachSide(nearLine, 0.05), 0);
+    EXPECT_LT(approachSide(fromLeft, 0.05, 0.05), 0);
 }
 
 }  // namespace
