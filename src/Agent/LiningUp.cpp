@@ -62,8 +62,8 @@ bool Agent::lineUp() {
     // one sighting to the next) before the robot steps again: at the margins' edge it went back
     // and forth between stepping and settling for seconds.
     const double slack = lineUpState == 2 ? kSettlingSlack : 1.0;
-    const bool inPlace = std::fabs(ahead) <= kAheadMargin * slack &&
-                         std::fabs(beside) <= kBesideMargin * slack;
+    const bool inPlace =
+        std::fabs(ahead) <= kAheadMargin * slack && std::fabs(beside) <= kBesideMargin * slack;
 
     if (lineUpState == 1) {
         // Speed and direction are taken between steps only, so a step that has begun ends first.

@@ -21,8 +21,12 @@ constexpr double kMostLead = 0.8;
 constexpr double kSlowPerMetre = 1.5;
 // Far from the end the robot faces the way it walks (walking forwards is fastest); from
 // kFaceAimFrom metres still to go it turns towards the aim, facing it from kFaceAimBy on.
-constexpr double kFaceAimFrom = 1.6;
+constexpr double kFaceAimFrom = 2.5;
 constexpr double kFaceAimBy = 0.6;
+// The walk's steps share out forwards, sideways and turning: a robot far off the heading it
+// wants slows down (to this share at most) so that the turn gets its share of the step.
+constexpr double kTurnFirstDegrees = 120;
+constexpr double kLeastWhileTurning = 0.4;
 constexpr double kTurnGain = 2.5;  // degrees per second per degree off
 // A foot once chosen is kept until the robot is this far on the other side of the line.
 constexpr double kSwitchSide = 0.3;
@@ -145,7 +149,9 @@ ApproachVelocity approachVelocity(const ApproachTarget& target, const ApproachSp
 
     // Along the way at the speed the distance left allows, scaled as a whole into the limits
     // so that the direction (round the ball) holds.
-    const double speed = std::min(limits.forward, kSlowPerMetre * remaining);
+    const double turning =
+        clamp(1 - std::fabs(heading) / kTurnFirstDegrees, kLeastWhileTurning, 1.0);
+    const double speed = std::min(limits.forward, kSlowPerMetre * remaining) * turning;
     double forward = speed * wayX, left = speed * wayY;
     double scale = 1;
     if (forward > limits.forward) scale = std::min(scale, limits.forward / forward);

@@ -23,7 +23,8 @@ const double kFacingError = 15;  // degrees off the aim that still kick
 // it at up to this speed while the robot faces
 // the target; the sideways and turning gains that keep it so.
 const double kDribbleBallAhead = 0.02;
-const double kDribbleSpeed = 0.8;
+// Pushed at the walk's top speed the ball rolled 1.5 m ahead.
+const double kDribbleSpeed = 0.65;
 const double kDribbleFacing = 25;
 const double kSideGain = 3.0;   // m/s per metre off
 const double kAheadGain = 2.0;  // m/s per metre off
@@ -33,7 +34,7 @@ const double kDribbleAheadGain = 4.0;
 // this far across the line to the target (the feet push it from there).
 const double kBehindFacing = 40;
 const double kBehindAcross = 0.12;
-const double kTurnGain = 3.0;   // degrees/s per degree off
+const double kTurnGain = 3.0;  // degrees/s per degree off
 const double kMaxSide = 0.25;
 // Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
 // one foot the ball would roll off to that side.

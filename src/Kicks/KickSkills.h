@@ -49,8 +49,8 @@ class KickSkills {
     // Walks so that the ball comes to lie `ahead` metres in front of the torso and `left` to its
     // left, turning towards (aimX, aimY) at the same time, at most `speed` m/s forwards and
     // `aheadGain` m/s per metre the ball lies further ahead.
-    void walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY,
-                    double speed, double aheadGain);
+    void walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY, double speed,
+                    double aheadGain);
     bool calledLastCycle(Agent& agent, long& lastCycle);
 
     const KickParameters parameters_;
