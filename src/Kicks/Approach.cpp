@@ -10,7 +10,7 @@ constexpr double kDegrees = 180 / M_PI;
 constexpr double kBehindMargin = 0.05;
 // The path keeps the torso this far from the ball's centre until it is behind it: the feet
 // reach about 0.1 m ahead and 0.1 m beside the torso, the ball's radius is 0.04 m.
-constexpr double kClearance = 0.4;
+constexpr double kClearance = 0.35;
 // Behind the ball the path aims at a point on the line through the ball and the aim, this share
 // of the distance still to go (at most kMostLead metres) short of the end: it joins the line
 // smoothly and walks the last part along it, facing the aim.
@@ -21,13 +21,13 @@ constexpr double kMostLead = 0.8;
 constexpr double kSlowPerMetre = 1.5;
 // Far from the end the robot faces the way it walks (walking forwards is fastest); from
 // kFaceAimFrom metres still to go it turns towards the aim, facing it from kFaceAimBy on.
-constexpr double kFaceAimFrom = 2.5;
-constexpr double kFaceAimBy = 0.6;
+constexpr double kFaceAimFrom = 1.2;
+constexpr double kFaceAimBy = 0.3;
 // The walk's steps share out forwards, sideways and turning: a robot far off the heading it
 // wants slows down (to this share at most) so that the turn gets its share of the step.
-constexpr double kTurnFirstDegrees = 120;
-constexpr double kLeastWhileTurning = 0.4;
-constexpr double kTurnGain = 2.5;  // degrees per second per degree off
+constexpr double kTurnFirstDegrees = 90;
+constexpr double kLeastWhileTurning = 0.1;
+constexpr double kTurnGain = 5;  // degrees per second per degree off
 // A foot once chosen is kept until the robot is this far on the other side of the line.
 constexpr double kSwitchSide = 0.3;
 

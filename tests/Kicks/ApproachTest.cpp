@@ -14,6 +14,8 @@ constexpr double kDt = 0.02;
 // The walk engine's limits of the shipped walk.conf and how fast it changes its velocity.
 constexpr double kAcceleration = 1.5;  // m/s^2
 constexpr double kTurnAcceleration = 400;
+constexpr double kEngineTurn = 165;  // degrees per second
+constexpr double kTurnCoupling = 2;
 // Handed to the lining up within these.
 constexpr double kArrivedDistance = 0.03;
 constexpr double kArrivedDegrees = 4;
@@ -78,10 +80,23 @@ Walked walkPath(Pose r, double ballX, double ballY, double aimX, double aimY, do
         now.forward = towards(now.forward, v.forward, kAcceleration * kDt);
         now.left = towards(now.left, v.left, kAcceleration * kDt);
         now.turn = towards(now.turn, v.turn, kTurnAcceleration * kDt);
+        // The engine's steps share out forwards, sideways and turning, turning while walking
+        // forwards costing more (walk.conf's turn_coupling).
+        const double forwardShare =
+            std::fabs(now.forward) / (now.forward >= 0 ? limits.forward : limits.backward);
+        const double turnShare = std::fabs(now.turn) / kEngineTurn;
+        const double share = forwardShare + std::fabs(now.left) / limits.sideways + turnShare +
+                             kTurnCoupling * forwardShare * turnShare;
+        ApproachVelocity stepped = now;
+        if (share > 1) {
+            stepped.forward /= share;
+            stepped.left /= share;
+            stepped.turn /= share;
+        }
         const double h = r.heading * kPi / 180;
-        r.x += (std::cos(h) * now.forward - std::sin(h) * now.left) * kDt;
-        r.y += (std::sin(h) * now.forward + std::cos(h) * now.left) * kDt;
-        r.heading += now.turn * kDt;
+        r.x += (std::cos(h) * stepped.forward - std::sin(h) * stepped.left) * kDt;
+        r.y += (std::sin(h) * stepped.forward + std::cos(h) * stepped.left) * kDt;
+        r.heading += stepped.turn * kDt;
     }
     w.end = r;
     return w;
@@ -123,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Straight on at the top speed, slowing only for the last half metre.
         Case{"ball 8 m ahead, aim beyond it", {-2.5, 0, 0}, 5.5, 0, 10.5, 0, 12},
-        Case{"ball 8 m to the left, aim at the goal", {-2.5, 0, 0}, -2.5, 8, 10.5, 0, 14},
-        Case{"ball 8 m behind, aim at the goal", {-2.5, 0, 0}, -10.5, 0, 10.5, 0, 15},
+        Case{"ball 8 m to the left, aim at the goal", {-2.5, 0, 0}, -2.5, 8, 10.5, 0, 17},
+        Case{"ball 8 m behind, aim at the goal", {-2.5, 0, 0}, -10.5, 0, 10.5, 0, 19},
+        Case{"ball 8 m to the left, goal beyond it", {-2.5, 4, -90}, 5.5, 4, 10.5, 0, 14},
         Case{"in front of the ball facing it", {3, 0, 180}, 0, 0, 10.5, 0, 12},
         Case{"in front of the ball facing the aim", {1, 0.02, 0}, 0, 0, 10.5, 0, 10},
         Case{"just in front of the ball, off the line", {0.3, -0.2, 150}, 0, 0, 10.5, 0, 10},
