@@ -19,17 +19,18 @@ const double kShortBallAhead = 0.19;
 const double kShortBallBeside = 0.055;
 const double kShortApproachSpeed = 0.25;
 const double kFacingError = 15;  // degrees off the aim that still kick
-// Dribbling: the torso walks on into the ball (to a point this far behind its reading), pushing
-// it at up to this speed while the robot faces
-// the target; the sideways and turning gains that keep it so.
-const double kDribbleBallAhead = 0.02;
-// Pushed at the walk's top speed the ball rolled 1.5 m ahead.
-const double kDribbleSpeed = 0.65;
+// Dribbling: the torso walks on towards a point this far behind the ball's reading, at this
+// many m/s per metre still to go and at most at the top speed, while the robot faces the
+// target; the sideways and turning gains below keep it so. So the feet meet the ball at the
+// feet (read about 0.2 m ahead) at about 0.3 m/s and it rolls some 0.5 m on, while a ball
+// further ahead is caught up with at walking speed: met at the walk's top speed the ball rolled
+// 1.5 m ahead.
+const double kDribbleBallAhead = 0.08;
+const double kDribbleAheadGain = 2.5;
+const double kDribbleSpeed = 0.7;
 const double kDribbleFacing = 25;
 const double kSideGain = 3.0;   // m/s per metre off
 const double kAheadGain = 2.0;  // m/s per metre off
-// Dribbling walks at full speed once the ball is a step ahead, and pushes it on at that speed.
-const double kDribbleAheadGain = 4.0;
 // Behind the ball for dribbling: facing within this of the target, the ball ahead and at most
 // this far across the line to the target (the feet push it from there).
 const double kBehindFacing = 40;
