@@ -13,8 +13,9 @@ constexpr double kNearBall = 1.2;
 // Lining up takes over within these of the path's end.
 constexpr double kArrivedDistance = 0.05;
 constexpr double kArrivedDegrees = 8;
-// The approach turns at most this fast: the engine's top rate while walking threw the robot over.
-constexpr double kMostTurn = 100;
+// The approach turns at most at this share of the engine's top rate, as the navigation does
+// (see GoToPos.cpp: full-speed turns tipped the robot over).
+constexpr double kMostTurnShare = 0.6;
 constexpr double kRadians = M_PI / 180;
 
 }  // namespace
@@ -61,7 +62,7 @@ bool Agent::approachBall() {
     limits.forward = p.max_forward;
     limits.backward = p.max_backward;
     limits.sideways = p.max_sideways;
-    limits.turn = std::min(p.max_turn, kMostTurn);
+    limits.turn = p.max_turn * kMostTurnShare;
     const ApproachVelocity v = approachVelocity(target, spot, limits);
     engineWalk(v.forward, v.left, v.turn);
     return false;

@@ -15,7 +15,7 @@ constexpr double kClearance = 0.35;
 // of the distance still to go (at most kMostLead metres) short of the end: it joins the line
 // smoothly and walks the last part along it, facing the aim.
 constexpr double kLeadShare = 0.6;
-constexpr double kMostLead = 0.8;
+constexpr double kMostLead = 2.0;
 // The speed along the path is this much per metre still to go (capped by the walk's limits):
 // full speed until the last half metre or so.
 constexpr double kSlowPerMetre = 1.5;
@@ -25,7 +25,7 @@ constexpr double kFaceAimFrom = 1.2;
 constexpr double kFaceAimBy = 0.3;
 // The walk's steps share out forwards, sideways and turning: a robot far off the heading it
 // wants slows down (to this share at most) so that the turn gets its share of the step.
-constexpr double kTurnFirstDegrees = 90;
+constexpr double kTurnFirstDegrees = 60;
 constexpr double kLeastWhileTurning = 0.1;
 constexpr double kTurnGain = 5;  // degrees per second per degree off
 // A foot once chosen is kept until the robot is this far on the other side of the line.

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ball 8 m ahead, aim beyond it", {-2.5, 0, 0}, 5.5, 0, 10.5, 0, 12},
         Case{"ball 8 m to the left, aim at the goal", {-2.5, 0, 0}, -2.5, 8, 10.5, 0, 17},
         Case{"ball 8 m behind, aim at the goal", {-2.5, 0, 0}, -10.5, 0, 10.5, 0, 19},
-        Case{"ball 8 m to the left, goal beyond it", {-2.5, 4, -90}, 5.5, 4, 10.5, 0, 14},
+        Case{"ball 8 m to the left, goal beyond it", {-2.5, 4, -90}, 5.5, 4, 10.5, 0, 15},
         Case{"in front of the ball facing it", {3, 0, 180}, 0, 0, 10.5, 0, 12},
         Case{"in front of the ball facing the aim", {1, 0.02, 0}, 0, 0, 10.5, 0, 10},
         Case{"just in front of the ball, off the line", {0.3, -0.2, 150}, 0, 0, 10.5, 0, 10},

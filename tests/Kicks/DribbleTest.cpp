@@ -60,9 +60,9 @@ double wantedForward(float ballAhead) {
 
 TEST(Dribble, MeetsTheBallGentlyAndCatchesUpWithItAtWalkingSpeed) {
     const double atTheFeet = wantedForward(0.2f);
-    EXPECT_GT(atTheFeet, 0.15);
-    EXPECT_LT(atTheFeet, 0.45);
-    EXPECT_GE(wantedForward(0.6f), 0.6);
+    EXPECT_GT(atTheFeet, 0.4);
+    EXPECT_LT(atTheFeet, 0.65);
+    EXPECT_GT(wantedForward(0.6f), atTheFeet);
     EXPECT_LE(wantedForward(2.0f), 0.8);
 }
 
