@@ -59,9 +59,9 @@ double wantedForward(float ballAhead) {
 }
 
 TEST(Dribble, MeetsTheBallGentlyAndCatchesUpWithItAtWalkingSpeed) {
-    const double atTheFeet = wantedForward(0.2f);
-    EXPECT_GT(atTheFeet, 0.4);
-    EXPECT_LT(atTheFeet, 0.65);
+    const double atTheFeet = wantedForward(0.15f);
+    EXPECT_GT(atTheFeet, 0.5);
+    EXPECT_LT(atTheFeet, 0.7);
     EXPECT_GT(wantedForward(0.6f), atTheFeet);
     EXPECT_LE(wantedForward(2.0f), 0.8);
 }
