@@ -27,7 +27,7 @@ constexpr double kFaceAimBy = 0.3;
 // wants slows down (to this share at most) so that the turn gets its share of the step.
 constexpr double kTurnFirstDegrees = 60;
 constexpr double kLeastWhileTurning = 0.1;
-constexpr double kTurnGain = 5;  // degrees per second per degree off
+constexpr double kTurnGain = 2.5;  // degrees per second per degree off
 // A foot once chosen is kept until the robot is this far on the other side of the line.
 constexpr double kSwitchSide = 0.3;
 

@@ -40,6 +40,8 @@ const double kMaxSide = 0.25;
 // Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
 // one foot the ball would roll off to that side.
 const double kOffSideStop = 0.12;
+const double kNear = 0.3;
+const double kOffSidePerMetre = 0.3;
 const double kMaxTurn = 60;
 
 double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
@@ -120,7 +122,9 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     double forward = clamp((ball.get(0) - ahead) * aheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
-    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / kOffSideStop);
+    // A ball further ahead may lie further aside: the sideways steps make that up on the way.
+    const double offSideStop = kOffSideStop + kOffSidePerMetre * std::max(0.0, distance - kNear);
+    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / offSideStop);
     agent.engineWalk(forward, sideways, turn);
 }
 
