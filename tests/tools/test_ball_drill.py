@@ -63,5 +63,16 @@ class MeasureTest(unittest.TestCase):
             drill.parser().parse_args(["--robot", "1,2"])
 
 
+
+class MoveOptionTest(unittest.TestCase):
+    def test_the_pose_is_three_numbers(self):
+        from simfield import match
+        self.assertEqual(match.parser().parse_args(["--move=-2.5,4,-180"]).move, (-2.5, 4.0, -180.0))
+        self.assertIsNone(match.parser().parse_args([]).move)
+        for bad in ("1,2", "1,2,3,4", "a,b,c"):
+            with self.assertRaises(SystemExit, msg=bad):
+                match.parser().parse_args(["--move=" + bad])
+
+
 if __name__ == "__main__":
     unittest.main()
