@@ -22,10 +22,10 @@ const double kFacingError = 15;  // degrees off the aim that still kick
 // Dribbling: the torso walks on towards a point this far behind the ball's reading, at this
 // many m/s per metre still to go and at most at the top speed, while the robot faces the
 // target; the sideways and turning gains below keep it so. So the feet meet the ball at the
-// feet (read about 0.15 m ahead) at about 0.6 m/s, and a ball further ahead is caught up with
-// at the top speed. Met at the walk's top speed the ball rolled 1.5 m ahead; met at 0.3 m/s it
-// stayed at the feet, but the robot walked it on at 0.23 m/s only.
-const double kDribbleBallAhead = -0.1;
+// feet (read about 0.15 m ahead) at about 0.45 m/s, and a ball further ahead is caught up with
+// at the top speed. Met at the walk's top speed the ball rolled 1.5 m ahead, met at 0.6 m/s up
+// to 2 m; met at 0.3 m/s it stayed at the feet, but the robot walked it on at 0.23 m/s only.
+const double kDribbleBallAhead = -0.03;
 const double kDribbleAheadGain = 2.5;
 const double kDribbleSpeed = 0.7;
 const double kDribbleFacing = 25;

@@ -60,8 +60,8 @@ double wantedForward(float ballAhead) {
 
 TEST(Dribble, MeetsTheBallGentlyAndCatchesUpWithItAtWalkingSpeed) {
     const double atTheFeet = wantedForward(0.15f);
-    EXPECT_GT(atTheFeet, 0.5);
-    EXPECT_LT(atTheFeet, 0.7);
+    EXPECT_GT(atTheFeet, 0.35);
+    EXPECT_LT(atTheFeet, 0.6);
     EXPECT_GT(wantedForward(0.6f), atTheFeet);
     EXPECT_LE(wantedForward(2.0f), 0.8);
 }
