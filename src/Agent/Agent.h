@@ -93,6 +93,18 @@ class Agent : public BasicAgent {
     // Whether the ball is too far, too far to the side or behind for lining up to go on.
     bool lineUpLost();
 
+    // --- Walking up to the ball ready to play it (ApproachBall.cpp) ---
+    // One cycle of the walk engine along the approach path (Kicks/Approach.h): to behind the
+    // ball facing (kickAimX, kickAimY), the ball in front of the foot lining up will kick with.
+    // True once there within centimetres and degrees, when lining up takes over. Needs the engine.
+    bool approachBall();
+    // Where lining up wants the ball, in the robot's reading with the head looking down at the
+    // feet (it reads a ball there about 0.045 m farther ahead than it lies).
+    static constexpr double kHeadDownReadAhead = 0.045;
+    static constexpr double kLineUpBallAhead = 0.15 + kHeadDownReadAhead;
+    static constexpr double kLineUpBallBeside = 0.05;
+    static constexpr double kBallWatchPitch = -40;
+
     // --- Getting up and diving (GettingUp.cpp) ---
     // Standup also watches its own progress: a state that has not finished within
     // kGetUpStateCycles cycles (a joint held by the ground or the body can never reach its dead
@@ -194,6 +206,7 @@ class Agent : public BasicAgent {
     int turntonormstate = 0;     // both facing turns: 0 choose a direction, 1 and 2 turning
     int lineUpState = 0;         // lineUp: 0 choose the foot, 1 stepping, 2 settling
     bool lineUpLeft = false;     // lineUp: the left foot will kick
+    double approachBeside = 0;   // approachBall: the ball's side of the foot (+ left), 0 unchosen
     bool watchBall = false;      // set by the ball play while the head must follow the ball
 
     // State of the goalkeeper and the ball play, restarted here after getting up.

@@ -11,12 +11,13 @@ namespace {
 // in line with the kicking foot; there the kick sends it 4.5 to 5 m, elsewhere under 2 m. With
 // the head pitched 40 degrees down, as here, the robot reads a ball 0.045 m farther ahead than
 // it lies, so the target is in its own reading.
-const double kBallAhead = 0.15 + 0.045;
-const double kBallBeside = 0.05;
-const double kHeadPitch = -40;
+const double kBallAhead = Agent::kLineUpBallAhead;
+const double kBallBeside = Agent::kLineUpBallBeside;
+const double kHeadPitch = Agent::kBallWatchPitch;
 // Close enough to kick: the kick still sends the ball forwards from within these margins.
 const double kAheadMargin = 0.03;
 const double kBesideMargin = 0.02;
+const double kSettlingSlack = 1.5;
 // Lining up gives up beyond this distance, with the ball behind the torso, or with it farther
 // to the side than its side steps can make up (they shift the robot a few millimetres a step:
 // a ball pushed 0.7 m aside kept a robot stepping beside it for minutes). The approach ends with
@@ -57,7 +58,12 @@ bool Agent::lineUp() {
     }
     const double ahead = ball.get(0) - kBallAhead;
     const double beside = ball.get(1) - (lineUpLeft ? kBallBeside : -kBallBeside);
-    const bool inPlace = std::fabs(ahead) <= kAheadMargin && std::fabs(beside) <= kBesideMargin;
+    // Settling, the reading may wander a little further (it jitters by a centimetre or two from
+    // one sighting to the next) before the robot steps again: at the margins' edge it went back
+    // and forth between stepping and settling for seconds.
+    const double slack = lineUpState == 2 ? kSettlingSlack : 1.0;
+    const bool inPlace =
+        std::fabs(ahead) <= kAheadMargin * slack && std::fabs(beside) <= kBesideMargin * slack;
 
     if (lineUpState == 1) {
         // Speed and direction are taken between steps only, so a step that has begun ends first.

@@ -102,6 +102,17 @@ bool Player::Decision() {
         if (step != BallPlayStep::Usual) return step == BallPlayStep::Kicked;
     }
     const bool closingIn = dste == 3 || dste == 4;
+    const bool far = me.getDistanceTo(ballAtMyHeight) > 1.0;
+    if (walkEngine != nullptr && (dste <= 2 || (!closingIn && far))) {
+        // The engine walks a path that ends behind the ball facing the aim, without stopping to
+        // turn round the ball; lining up then corrects the last centimetres.
+        dste = 0;
+        if (approachBall()) {
+            lineUpState = 0;
+            dste = 3;
+        }
+        return false;
+    }
     if (!closingIn && me.getDistanceTo(Ball) > 1.0) {
         // Too far for the phases below: approach again from the start.
         dste = 0;

@@ -29,6 +29,9 @@ BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
     if (ballDistance > kNearBall || agent.walkEngine == nullptr) return BallPlayStep::Usual;
     switch (choice.play) {
         case BallPlay::Dribble:
+            // From elsewhere the approach first walks round behind the ball.
+            if (!KickSkills::behindBall(agent, choice.aimX, choice.aimY))
+                return BallPlayStep::Usual;
             skills.dribble(agent, choice.aimX, choice.aimY);
             state = 0;
             return BallPlayStep::Busy;

@@ -19,19 +19,29 @@ const double kShortBallAhead = 0.19;
 const double kShortBallBeside = 0.055;
 const double kShortApproachSpeed = 0.25;
 const double kFacingError = 15;  // degrees off the aim that still kick
-// Dribbling: the torso walks on into the ball (to a point this far behind its reading), pushing
-// it at up to this speed while the robot faces
-// the target; the sideways and turning gains that keep it so.
-const double kDribbleBallAhead = 0.02;
-const double kDribbleSpeed = 0.35;
+// Dribbling: the torso walks on towards a point this far behind the ball's reading, at this
+// many m/s per metre still to go and at most at the top speed, while the robot faces the
+// target; the sideways and turning gains below keep it so. So the feet meet the ball at the
+// feet (read about 0.15 m ahead) at about 0.45 m/s, and a ball further ahead is caught up with
+// at the top speed. Met at the walk's top speed the ball rolled 1.5 m ahead, met at 0.6 m/s up
+// to 2 m; met at 0.3 m/s it stayed at the feet, but the robot walked it on at 0.23 m/s only.
+const double kDribbleBallAhead = -0.03;
+const double kDribbleAheadGain = 2.5;
+const double kDribbleSpeed = 0.7;
 const double kDribbleFacing = 25;
 const double kSideGain = 3.0;   // m/s per metre off
 const double kAheadGain = 2.0;  // m/s per metre off
-const double kTurnGain = 3.0;   // degrees/s per degree off
+// Behind the ball for dribbling: facing within this of the target, the ball ahead and at most
+// this far across the line to the target (the feet push it from there).
+const double kBehindFacing = 40;
+const double kBehindAcross = 0.12;
+const double kTurnGain = 3.0;  // degrees/s per degree off
 const double kMaxSide = 0.25;
 // Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
 // one foot the ball would roll off to that side.
 const double kOffSideStop = 0.12;
+const double kNear = 0.3;
+const double kOffSidePerMetre = 0.3;
 const double kMaxTurn = 60;
 
 double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
@@ -98,7 +108,7 @@ bool KickSkills::kick(Agent& agent, KickKind kind) {
 }
 
 void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY,
-                            double speed) {
+                            double speed, double aheadGain) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
     Vector<float, 3> aim;
     aim.setElements(aimX, aimY, 0);
@@ -109,10 +119,12 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     const double distance = std::max(0.0, static_cast<double>(ball.get(0)));
     const double circling = -turn * M_PI / 180 * distance;
     const double sideways = clamp((ball.get(1) - left) * kSideGain + circling, kMaxSide);
-    double forward = clamp((ball.get(0) - ahead) * kAheadGain, speed);
+    double forward = clamp((ball.get(0) - ahead) * aheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
-    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / kOffSideStop);
+    // A ball further ahead may lie further aside: the sideways steps make that up on the way.
+    const double offSideStop = kOffSideStop + kOffSidePerMetre * std::max(0.0, distance - kNear);
+    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / offSideStop);
     agent.engineWalk(forward, sideways, turn);
 }
 
@@ -130,8 +142,20 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
         return kick(agent, KickKind::Short);
     }
     const double side = ball.get(1) > 0 ? kShortBallBeside : -kShortBallBeside;
-    walkBallTo(agent, kShortBallAhead, side, aimX, aimY, kShortApproachSpeed);
+    walkBallTo(agent, kShortBallAhead, side, aimX, aimY, kShortApproachSpeed, kAheadGain);
     return false;
+}
+
+bool KickSkills::behindBall(Agent& agent, double targetX, double targetY) {
+    const Vector<float, 3> ball = agent.wm->getBallInBody();
+    Vector<float, 3> target;
+    target.setElements(targetX, targetY, 0);
+    const double toTarget = -agent.wm->get_theta_vec(target) * M_PI / 180;
+    if (std::fabs(toTarget) > kBehindFacing * M_PI / 180) return false;
+    // The ball along and across the line from the torso towards the target.
+    const double along = ball.get(0) * std::cos(toTarget) + ball.get(1) * std::sin(toTarget);
+    const double across = -ball.get(0) * std::sin(toTarget) + ball.get(1) * std::cos(toTarget);
+    return along > 0 && std::fabs(across) <= kBehindAcross;
 }
 
 bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {
@@ -139,6 +163,6 @@ bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {
     agent.watchBall = true;
     agent.set_Head(1, 0, 20, 2);
     agent.set_Head(2, kHeadPitch, 20, 2);
-    walkBallTo(agent, kDribbleBallAhead, 0, targetX, targetY, kDribbleSpeed);
+    walkBallTo(agent, kDribbleBallAhead, 0, targetX, targetY, kDribbleSpeed, kDribbleAheadGain);
     return true;
 }

@@ -26,9 +26,13 @@ class KickSkills {
     bool quickShortKick(Agent& agent, double aimX, double aimY);
 
     // One cycle of walking the ball towards the field point (targetX, targetY) with the walk
-    // engine: behind the ball, facing the target, pushing it with the feet. False without an
-    // engine (nothing done).
+    // engine: behind the ball, facing the target, pushing it with the feet at walking speed.
+    // False without an engine (nothing done).
     bool dribble(Agent& agent, double targetX, double targetY);
+    // Whether the robot stands behind the ball for dribbling it to (targetX, targetY): the ball
+    // ahead, and the way from the robot through the ball pointing near the target. Elsewhere the
+    // approach walks round to there first.
+    static bool behindBall(Agent& agent, double targetX, double targetY);
 
     // Whether a ball read in the torso's frame (metres ahead, to the left) lies in front of a
     // foot for a kick. The reading is the one with the head pitched down at the feet, which
@@ -43,9 +47,10 @@ class KickSkills {
   private:
     enum class State { Idle, Stopping, Playing, Standing };
     // Walks so that the ball comes to lie `ahead` metres in front of the torso and `left` to its
-    // left, turning towards (aimX, aimY) at the same time, at most `speed` m/s forwards.
-    void walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY,
-                    double speed);
+    // left, turning towards (aimX, aimY) at the same time, at most `speed` m/s forwards and
+    // `aheadGain` m/s per metre the ball lies further ahead.
+    void walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY, double speed,
+                    double aheadGain);
     bool calledLastCycle(Agent& agent, long& lastCycle);
 
     const KickParameters parameters_;

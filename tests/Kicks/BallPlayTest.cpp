@@ -35,16 +35,16 @@ Scene near(float meX, float ballX, float ballY) {
     return s;
 }
 
-// With no other robots known and the goal far, the ball play with kicks.conf approaches, turns
-// round the ball and lines up exactly as the older one does; then it plays the long kick of the
-// file, which ends with the robot standing, and the play goes on standing as before.
-TEST(BallPlay, FarFromTheGoalItLinesUpAsBeforeAndPlaysTheLongKick) {
+// With no other robots known and the goal within the long kick's reach, the ball play with
+// kicks.conf approaches and lines up exactly as the older one does; then it plays the long kick
+// of the file, which ends with the robot standing, and the play goes on standing as before.
+TEST(BallPlay, WithinTheLongKicksReachItLinesUpAsBeforeAndPlaysTheLongKick) {
     CoutCapture walkSpeedLines;
     const KickParameters kicks = shippedKicks();
     const WalkParameters walk = shippedWalk();
     WalkEngine actualEngine(walk), expectedEngine(walk);
     KickSkills skills(kicks);
-    Twin twin(9, near(-1, -0.805f, -0.05f));
+    Twin twin(9, near(6.5f, 6.695f, -0.05f));
     twin.actual.agent.walkEngine = &actualEngine;
     twin.expected.agent.walkEngine = &expectedEngine;
     twin.actual.agent.kickSkills = &skills;

@@ -56,9 +56,15 @@ TEST_P(KickChoiceTable, ChoosesThePlayAndItsAim) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KickChoiceTable,
     ::testing::Values(
-        Case{"no robots known, centre spot: long kick at the goal", at(0, 0), BallPlay::LongKick,
+        Case{"no robots known, centre spot: the ball is walked on", at(0, 0), BallPlay::Dribble,
              10.5, 0},
-        Case{"no robots known, own half", at(-8, 5, kNone, true), BallPlay::LongKick, 10.5, 0},
+        Case{"no robots known, own half", at(-8, 5, kNone, true), BallPlay::Dribble, 10.5, 0},
+        Case{"just beyond the long kick's reach, nobody near: dribble", at(6.4, 0),
+             BallPlay::Dribble, 10.5, 0},
+        Case{"within the long kick's reach: a shot", at(6.6, 0.5), BallPlay::LongKick, 10.5, 0},
+        Case{"opponent on the way, later than the wind-up: long kick", at(0, 0, 4.0),
+             BallPlay::LongKick, 10.5, 0},
+        Case{"opponent far off: dribble", at(0, 0, 6.0), BallPlay::Dribble, 10.5, 0},
         Case{"near the goal: short kick", at(8, 1), BallPlay::ShortKick, 10.5, 0},
         Case{"just beyond the short kick's reach", at(7.4, 0), BallPlay::LongKick, 10.5, 0},
         Case{"opponent far enough to wind up", at(0, 0, 2.5), BallPlay::LongKick, 10.5, 0},
@@ -83,7 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"blocked, nobody open: dribble", at(0, 0, kNone, false, true, false),
              BallPlay::Dribble, 10.5, 0},
         Case{"teammate open but the way is clear: at the goal",
-             at(0, 0, kNone, false, false, true, 5, 3), BallPlay::LongKick, 10.5, 0}));
+             at(0, 0, kNone, false, false, true, 5, 3), BallPlay::Dribble, 10.5, 0}));
+
+TEST(KickChoice, AnOpponentsSecondsToTheBall) {
+    const struct {
+        double distance, seconds;
+    } cases[] = {{kOpponentReach, 0}, {0, 0}, {kOpponentReach + 1.5 * kOpponentSpeed, 1.5}};
+    for (const auto& c : cases) EXPECT_NEAR(opponentSeconds(c.distance), c.seconds, 1e-9);
+    EXPECT_TRUE(std::isinf(opponentSeconds(kNone)));
+}
 
 }  // namespace
 

@@ -18,7 +18,10 @@
   out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS;
 - kick: the shipped kicks.conf's long kick, in real time, of a ball placed in front of the right
   foot of a standing robot, KICK_RUNS times: the ball must go KICK_DISTANCE or more on average
-  in the robot's heading, each kick without a fall (the figures are printed).
+  in the robot's heading, each kick without a fall (the figures are printed);
+- first_touch: tools/ball_drill's ball 8 m straight ahead of the lone striker at its place: the
+  striker must touch it within FIRST_TOUCH game seconds (the time from coming within 1 m to the
+  ball moving and the dribble's figures are printed).
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -77,6 +80,13 @@ GOALKEEPER_SEED = 11
 # check leaves room for a loaded machine.
 KICK_RUNS = 3
 KICK_DISTANCE = 3.0
+
+# The ball 8 m ahead of the striker's place. Measured here in real time, 5 runs of tools/ball_drill:
+# 12.0 to 12.4 s to the first touch (1.4 to 1.6 s of it from within 1 m); the check leaves room
+# for a loaded machine.
+FIRST_TOUCH_BALL = (STRIKER_PLACE[0] + 8.0, 0.0)
+FIRST_TOUCH = 16.0
+FIRST_TOUCH_TIME = 40.0
 
 
 class CheckFailed(AssertionError):
@@ -294,6 +304,18 @@ def kick(options):
     require(mean >= KICK_DISTANCE, "the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
 
 
+def first_touch(options):
+    from simfield import ball_drill
+
+    figures, folder = ball_drill.one_run(options.agent, FIRST_TOUCH_BALL, FIRST_TOUCH_TIME,
+                                         os.path.join(options.out_root, "first_touch"), options.simulator)
+    require(figures is not None, "first_touch: the match tool failed; see %s" % folder)
+    print("first_touch: %s" % ball_drill.describe(figures))
+    touch = figures["first_touch"]
+    require(touch is not None, "the striker never touched the ball 8 m ahead in %.0f s" % FIRST_TOUCH_TIME)
+    require(touch <= FIRST_TOUCH, "the first touch came after %.1f s, later than %.0f s" % (touch, FIRST_TOUCH))
+
+
 class Check:
     def __init__(self, name, run, timeout):
         self.name = name
@@ -314,6 +336,7 @@ CHECKS = [
     Check("team", team, 900),
     Check("goalkeeper", goalkeeper, 600),
     Check("kick", kick, 300),
+    Check("first_touch", first_touch, 240),
 ]
 
 

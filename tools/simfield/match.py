@@ -16,6 +16,8 @@ REPOSITORY = simulator.REPOSITORY
 # Game time that does not advance for this long (wall seconds) in play means a hung server.
 STALL_LIMIT = 20.0
 REGISTRATION_TIMEOUT = 30.0
+# Wall seconds a player moved by --move gets to stand still and see the landmarks from there.
+MOVE_SETTLE = 2.0
 OUR_TEAM = "Moravelkin"
 
 
@@ -42,6 +44,14 @@ def parse_point(text):
     except ValueError:
         raise argparse.ArgumentTypeError("'%s' is not a point X,Y" % text)
     return x, y
+
+
+def parse_pose(text):
+    try:
+        x, y, yaw = (float(v) for v in text.split(","))
+    except ValueError:
+        raise argparse.ArgumentTypeError("'%s' is not a pose X,Y,YAW" % text)
+    return x, y, yaw
 
 
 def parser():
@@ -82,6 +92,8 @@ def parser():
     p.add_argument("--start", choices=("kickoff", "playon"), default="kickoff",
                    help="kick off for the left team (default) or go straight to play on")
     p.add_argument("--ball", type=parse_point, help="put the ball at X,Y when play starts (left team's frame)")
+    p.add_argument("--move", type=parse_pose, metavar="X,Y,YAW",
+                   help="before play starts, move the left team's first player there (heading YAW degrees)")
     p.add_argument("--agent-port", type=port, help="agent port (default: a free one)")
     p.add_argument("--monitor-port", type=port, help="monitor port (default: a free one)")
     p.add_argument("--report-only", metavar="DIR", help="rebuild report and field.png of DIR from its files")
@@ -346,6 +358,9 @@ class Match:
         if args.duration <= 0:
             self.complete = True
             return
+        if args.move:
+            client.move_robot(args.players[0], "L", *args.move)
+            time.sleep(MOVE_SETTLE)  # standing again and seen the landmarks from there
         if args.start == "kickoff":
             client.kick_off("Left")
         else:
