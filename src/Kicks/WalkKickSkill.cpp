@@ -1,0 +1,98 @@
+#include "Kicks/WalkKickSkill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Agent/Agent.h"
+#include "Motion/WalkEngine.h"
+#include "WorldModel/WorldModel.h"
+
+namespace {
+
+// The head looks down at the ball at the feet, as for the other kicks from the walk.
+const double kHeadPitch = -40;
+// Walking at the ball: the speed, and the gains that keep the ball in front of the foot and the
+// robot facing the aim.
+const double kSpeed = 0.4;
+const double kSideGain = 3.0;  // m/s per metre off
+const double kMaxSide = 0.2;
+const double kTurnGain = 2.0;  // degrees/s per degree off
+const double kMaxTurn = 50;
+// Facing farther off the aim than this, the kick is not asked for.
+const double kFacingError = 15;
+// An opponent nearer the ball than this robot by less than this still leaves no time.
+const double kReachMargin = 0.3;
+
+double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
+
+}  // namespace
+
+bool walkKickWindow(double ahead, double left, double speed, double secondsToStep) {
+    const double then = ahead - std::max(0.0, speed) * std::max(0.0, secondsToStep);
+    const double beside = std::fabs(left);
+    return then >= kWalkKickAheadMin && then <= kWalkKickAheadMax &&
+           std::fabs(beside - kWalkKickBeside) <= kWalkKickBesideError;
+}
+
+double secondsToStepOf(bool leftFoot, bool leftSupport, double phase, double duration,
+                       double walkStep) {
+    const double rest = std::max(0.0, duration - phase);
+    // The supporting foot swings in the next step; the swinging one in the step after it.
+    return leftFoot == leftSupport ? rest : rest + walkStep;
+}
+
+bool noTimeForLongKick(const KickSituation& s, double ownDistance) {
+    if (s.setPiece) return false;
+    return s.opponentDistance < kPressureDistance ||
+           s.opponentDistance < ownDistance + kReachMargin;
+}
+
+bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
+    WalkEngine* engine = agent.walkEngine;
+    if (engine == nullptr) return false;
+    if (lastCycle_ != agent.cycles - 1 && lastCycle_ != agent.cycles) state_ = State::Approaching;
+    lastCycle_ = agent.cycles;
+    agent.watchBall = true;
+    agent.set_Head(1, 0, 20, 2);
+    agent.set_Head(2, kHeadPitch, 20, 2);
+
+    const Vector<float, 3> ball = agent.wm->getBallInBody();
+    Vector<float, 3> aim;
+    aim.setElements(aimX, aimY, 0);
+    // Positive: the aim lies to the right of the heading.
+    const double off = agent.wm->get_theta_vec(aim);
+
+    if (state_ == State::Kicking) {
+        // Straight on through the kick: the foot swings along the walk's heading.
+        agent.engineWalk(kSpeed, 0, 0);
+        if (engine->kick().kicks() > kicksBefore_ && engine->stepEnded() &&
+            !engine->kick().kickStep()) {
+            state_ = State::Approaching;
+            return true;
+        }
+        if (!engine->kick().pending() && !engine->kick().kickStep() &&
+            engine->kick().kicks() == kicksBefore_) {
+            // The request was dropped (the walk was reset): start over.
+            state_ = State::Approaching;
+        }
+        return false;
+    }
+
+    const bool leftFoot = ball.get(1) > 0;
+    const double side = leftFoot ? kWalkKickBeside : -kWalkKickBeside;
+    const double sideways = clamp((ball.get(1) - side) * kSideGain, kMaxSide);
+    const double turn = clamp(-off * kTurnGain, kMaxTurn);
+    agent.engineWalk(kSpeed, sideways, turn);
+
+    const double toStep =
+        secondsToStepOf(leftFoot, engine->leftSupport(), engine->stepPhase(),
+                        engine->stepDuration(), engine->parameters().step_duration);
+    if (std::fabs(off) <= kFacingError && engine->walking() &&
+        walkKickWindow(ball.get(0), ball.get(1), engine->velocity().forward, toStep)) {
+        kicksBefore_ = engine->kick().kicks();
+        leftFoot_ = leftFoot;
+        engine->kick().request(leftFoot, parameters_.strength);
+        state_ = State::Kicking;
+    }
+    return false;
+}

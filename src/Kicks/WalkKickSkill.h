@@ -1,0 +1,54 @@
+#ifndef KICKS_WALKKICKSKILL_H
+#define KICKS_WALKKICKSKILL_H
+
+#include "Kicks/KickChoice.h"
+#include "Motion/WalkKick.h"
+
+class Agent;
+
+// Where the ball must lie, in the robot's reading with the head pitched down at the feet (about
+// 0.045 m farther ahead than it lies), when the kicking foot's step begins: ahead of the torso
+// and beside its middle, on the kicking foot's side.
+constexpr double kWalkKickAheadMin = 0.17;
+constexpr double kWalkKickAheadMax = 0.30;
+constexpr double kWalkKickBeside = 0.055;
+constexpr double kWalkKickBesideError = 0.035;
+
+// Whether to ask for the kick now: the ball read `ahead` and `left` of the torso will lie in front
+// of the foot on its side when that foot's next step begins, `secondsToStep` from now, walking at
+// `speed` m/s forwards.
+bool walkKickWindow(double ahead, double left, double speed, double secondsToStep);
+
+// Seconds until the walk's next step of the left (true) or right foot begins, from the step now
+// under way (`phase` seconds into a step of `duration`, the left foot supporting or not) and the
+// walk's step length.
+double secondsToStepOf(bool leftFoot, bool leftSupport, double phase, double duration,
+                       double walkStep);
+
+// No time for the long kick's approach and wind-up: an opponent stands within the pressure
+// distance of the ball or nearer to it than this robot (`ownDistance`). Never at a set piece.
+bool noTimeForLongKick(const KickSituation& situation, double ownDistance);
+
+// The kick from the walk on an agent with the walk engine: walks at the ball, facing the aim,
+// the ball in front of the foot on its side, asks that foot's next step to kick it, and walks on.
+// One call per cycle; one not called in the cycle before starts anew.
+class WalkKickSkill {
+  public:
+    explicit WalkKickSkill(const WalkKickParameters& parameters) : parameters_(parameters) {}
+
+    // True in the cycle the kick step has ended (the walk goes on). False without an engine.
+    bool play(Agent& agent, double aimX, double aimY);
+    // The kick is asked for or under way: a caller must not break it off.
+    bool kicking() const { return state_ == State::Kicking; }
+
+  private:
+    enum class State { Approaching, Kicking };
+
+    WalkKickParameters parameters_;
+    State state_ = State::Approaching;
+    long lastCycle_ = -2;
+    long kicksBefore_ = 0;  // the engine's kick steps when this kick was asked for
+    bool leftFoot_ = false;
+};
+
+#endif
