@@ -11,9 +11,8 @@ namespace {
 
 // The head looks down at the ball at the feet, as for the other kicks from the walk.
 const double kHeadPitch = -40;
-// Walking at the ball: the speed, and the gains that keep the ball in front of the foot and the
-// robot facing the aim.
-const double kSpeed = 0.4;
+// Walking at the ball: the gains that keep the ball in front of the foot and the robot facing
+// the aim.
 const double kSideGain = 3.0;  // m/s per metre off
 const double kMaxSide = 0.2;
 const double kTurnGain = 2.0;  // degrees/s per degree off
@@ -64,7 +63,7 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
 
     if (state_ == State::Kicking) {
         // Straight on through the kick: the foot swings along the walk's heading.
-        agent.engineWalk(kSpeed, 0, 0);
+        agent.engineWalk(parameters_.speed, 0, 0);
         if (engine->kick().kicks() > kicksBefore_ && engine->stepEnded() &&
             !engine->kick().kickStep()) {
             state_ = State::Approaching;
@@ -82,7 +81,7 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     const double side = leftFoot ? kWalkKickBeside : -kWalkKickBeside;
     const double sideways = clamp((ball.get(1) - side) * kSideGain, kMaxSide);
     const double turn = clamp(-off * kTurnGain, kMaxTurn);
-    agent.engineWalk(kSpeed, sideways, turn);
+    agent.engineWalk(parameters_.speed, sideways, turn);
 
     const double toStep =
         secondsToStepOf(leftFoot, engine->leftSupport(), engine->stepPhase(),

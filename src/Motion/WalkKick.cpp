@@ -16,6 +16,7 @@ const SettingRange<WalkKickParameters> kSettings[] = {
     {"peak", &WalkKickParameters::peak, 0.5, 0.85},
     {"lift", &WalkKickParameters::lift, 0, 0.04},
     {"duration", &WalkKickParameters::duration, 1, 2},
+    {"speed", &WalkKickParameters::speed, 0.1, 0.8},
 };
 
 }  // namespace
