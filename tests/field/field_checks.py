@@ -18,7 +18,12 @@
   out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS;
 - kick: the shipped kicks.conf's long kick, in real time, of a ball placed in front of the right
   foot of a standing robot, KICK_RUNS times: the ball must go KICK_DISTANCE or more on average
-  in the robot's heading, each kick without a fall (the figures are printed).
+  in the robot's heading, each kick without a fall (the figures are printed);
+- walk_kick: the shipped walkkick.conf's kick from the walk, in real time: the robot walks at a
+  ball placed 1 m ahead and kicks it in its stride, WALK_KICK_RUNS times: the ball must go
+  WALK_KICK_DISTANCE or more along the aim in WALK_KICK_FAR of them, within WALK_KICK_OFF degrees
+  of it in WALK_KICK_AIMED, and no kick may cost a fall (each kick's figures are printed). It runs
+  only when named (ctest's field_walk_kick): its ten kicks take minutes.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -78,6 +83,12 @@ GOALKEEPER_SEED = 11
 # check leaves room for a loaded machine.
 KICK_RUNS = 3
 KICK_DISTANCE = 3.0
+# The kick from the walk of the shipped walkkick.conf; the check leaves room for a loaded machine.
+WALK_KICK_RUNS = 10
+WALK_KICK_DISTANCE = 2.0
+WALK_KICK_FAR = 8
+WALK_KICK_OFF = 15.0
+WALK_KICK_AIMED = 8
 
 
 class CheckFailed(AssertionError):
@@ -295,8 +306,39 @@ def kick(options):
     require(mean >= KICK_DISTANCE, "the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
 
 
+def walk_kick(options):
+    from simfield import kick_trials
+
+    build = os.path.dirname(os.path.abspath(options.agent))
+    field = kick_trials.KickField(simulator.find_simulator(options.simulator), os.path.join(build, "kick_trial"),
+                                  os.path.join(options.out_root, "walk_kick"))
+    kicks = []
+    try:
+        for _ in range(WALK_KICK_RUNS):
+            kicks.append(field.walk_kick_once(os.path.join(simulator.REPOSITORY, "config", "walk.conf"),
+                                              os.path.join(simulator.REPOSITORY, "config", "walkkick.conf")))
+            print("walk_kick: %s" % kick_trials.summary({"kick": kicks[-1]}))
+    finally:
+        field.close()
+    far = sum(k["distance"] >= WALK_KICK_DISTANCE for k in kicks)
+    aimed = sum(k["off"] is not None and abs(k["off"]) <= WALK_KICK_OFF for k in kicks)
+    distances = [k["distance"] for k in kicks]
+    print("walk_kick: %d kicks from the walk, %.2f to %.2f m along the aim (%.2f on average); %d of them %.1f m or "
+          "more, %d within %.0f degrees of the aim"
+          % (len(kicks), min(distances), max(distances), sum(distances) / len(distances), far, WALK_KICK_DISTANCE,
+             aimed, WALK_KICK_OFF))
+    require(not any(k["fell"] for k in kicks), "the robot fell in a kick from the walk")
+    require(far >= WALK_KICK_FAR, "only %d of %d kicks from the walk went %.1f m or more"
+            % (far, len(kicks), WALK_KICK_DISTANCE))
+    require(aimed >= WALK_KICK_AIMED, "only %d of %d kicks from the walk went within %.0f degrees of the aim"
+            % (aimed, len(kicks), WALK_KICK_OFF))
+
+
 CHECKS = [("registration", registration), ("walk", walk), ("drill", drill), ("tune", tune), ("engine", engine),
-          ("team", team), ("goalkeeper", goalkeeper), ("kick", kick)]
+          ("team", team), ("goalkeeper", goalkeeper), ("kick", kick),
+          ("walk_kick", walk_kick)]
+# Checks that run only when named.
+NAMED_ONLY = {"walk_kick"}
 
 
 def main():
@@ -320,7 +362,7 @@ def main():
     options.out_root = tempfile.mkdtemp(prefix="field-checks-")
     failed = []
     for name, check in CHECKS:
-        if options.checks and name not in options.checks:
+        if (options.checks or name in NAMED_ONLY) and name not in options.checks:
             continue
         try:
             check(options)
