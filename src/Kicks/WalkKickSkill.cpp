@@ -89,7 +89,6 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     if (std::fabs(off) <= kFacingError && engine->walking() &&
         walkKickWindow(ball.get(0), ball.get(1), engine->velocity().forward, toStep)) {
         kicksBefore_ = engine->kick().kicks();
-        leftFoot_ = leftFoot;
         engine->kick().request(leftFoot, parameters_.strength);
         state_ = State::Kicking;
     }

@@ -48,7 +48,6 @@ class WalkKickSkill {
     State state_ = State::Approaching;
     long lastCycle_ = -2;
     long kicksBefore_ = 0;  // the engine's kick steps when this kick was asked for
-    bool leftFoot_ = false;
 };
 
 #endif

@@ -8,9 +8,9 @@
 // comes back under the body to land where the walk puts it. Lengths in metres.
 struct WalkKickParameters {
     double strength = 1;    // the kick the ball play asks for: 0 none, 1 the full reach
-    double reach = 0.09;    // at full strength the foot goes this far beyond its landing point
+    double reach = 0.15;    // at full strength the foot goes this far beyond its landing point
     double peak = 0.65;     // the share of the step at which the foot is farthest forwards
-    double lift = 0.01;     // the foot is lifted this much higher than in a walking step
+    double lift = 0.025;    // the foot is lifted this much higher than in a walking step
     double duration = 1.2;  // the kick step takes this many walking steps' time
     double speed = 0.4;     // m/s: the robot walks at the ball and on through the kick this fast
 };

@@ -126,11 +126,14 @@ class KickField(GaitField):
 
     def walk_kick_once(self, walk_conf, walk_kick_conf):
         """The figures of one kick from the walk: the robot walks from START at a ball placed
-        WALK_KICK_BALL_AHEAD ahead and a spot's offset to the right (SPOTS in turn), with the walk
-        engine of `walk_conf` and the kick of `walk_kick_conf`, aiming at WALK_KICK_AIM."""
+        WALK_KICK_BALL_AHEAD ahead and a spot's offset aside (SPOTS in turn, to the right and to
+        the left by turns, so that both feet kick), with the walk engine of `walk_conf` and the
+        kick of `walk_kick_conf`, aiming at WALK_KICK_AIM."""
         spot = SPOTS[self.kicks % len(SPOTS)]
+        right = self.kicks % 2 == 0
         self.kicks += 1
-        ball = (START[0] + STAND_AHEAD + WALK_KICK_BALL_AHEAD, START[1] - spot[1])
+        beside = spot[1] if right else -spot[1]
+        ball = (START[0] + STAND_AHEAD + WALK_KICK_BALL_AHEAD, START[1] - beside)
 
         def prepare(folder):
             return ["--walk", os.path.abspath(walk_conf), "--walk-kick", os.path.abspath(walk_kick_conf),
@@ -141,7 +144,7 @@ class KickField(GaitField):
             figures = kick_figures(frames, said, quick=True, aim=WALK_KICK_AIM)
         except ValueError as error:
             raise TrialFailed("the kick cannot be judged: %s" % error)
-        figures["spot"] = [WALK_KICK_BALL_AHEAD, spot[1]]
+        figures["spot"] = [WALK_KICK_BALL_AHEAD, beside]
         return figures
 
     def check(self, values):
