@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Agent/Agent.h"
 #include "Motion/WalkEngine.h"
@@ -17,6 +18,9 @@ const double kSideGain = 3.0;  // m/s per metre off
 const double kMaxSide = 0.2;
 const double kTurnGain = 2.0;  // degrees/s per degree off
 const double kMaxTurn = 50;
+// The speed while closing in on the ball stays within these shares of the kick's speed.
+const double kLowestSpeed = 0.6;
+const double kHighestSpeed = 1.3;
 // Facing farther off the aim than this, the kick is not asked for.
 const double kFacingError = 15;
 // An opponent nearer the ball than this robot by less than this still leaves no time.
@@ -29,8 +33,30 @@ double clamp(double value, double limit) { return std::max(-limit, std::min(limi
 bool walkKickWindow(double ahead, double left, double speed, double secondsToStep) {
     const double then = ahead - std::max(0.0, speed) * std::max(0.0, secondsToStep);
     const double beside = std::fabs(left);
-    return then >= kWalkKickAheadMin && then <= kWalkKickAheadMax &&
+    return std::fabs(then - kWalkKickAhead) <= kWalkKickAheadTolerance &&
            std::fabs(beside - kWalkKickBeside) <= kWalkKickBesideError;
+}
+
+double walkKickSpeed(double ahead, double secondsToStep, double period, double speed, double lowest,
+                     double highest) {
+    const double way = ahead - kWalkKickAhead;
+    if (!(way > 0) || !(period > 0)) return speed;
+    // Walking at the usual speed the ball would arrive after about this many of the foot's
+    // steps; the neighbouring counts give the speeds around it.
+    const double toStep = std::max(0.0, secondsToStep);
+    double best = speed;
+    double bestOff = std::numeric_limits<double>::infinity();
+    const double usual = std::floor((way / std::max(speed, 1e-3) - toStep) / period);
+    for (double k = std::max(0.0, usual - 1); k <= std::max(0.0, usual + 2); ++k) {
+        const double time = toStep + k * period;
+        if (time <= 0) continue;
+        const double v = way / time;
+        if (std::fabs(v - speed) < bestOff) {
+            bestOff = std::fabs(v - speed);
+            best = v;
+        }
+    }
+    return std::max(lowest, std::min(highest, best));
 }
 
 double secondsToStepOf(bool leftFoot, bool leftSupport, double phase, double duration,
@@ -62,8 +88,9 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     const double off = agent.wm->get_theta_vec(aim);
 
     if (state_ == State::Kicking) {
-        // Straight on through the kick: the foot swings along the walk's heading.
-        agent.engineWalk(parameters_.speed, 0, 0);
+        // Straight on through the kick at the speed it was asked at: the foot swings along the
+        // walk's heading and the step's length stays the one the timing was worked out for.
+        agent.engineWalk(kickSpeed_, 0, 0);
         if (engine->kick().kicks() > kicksBefore_ && engine->stepEnded() &&
             !engine->kick().kickStep()) {
             state_ = State::Approaching;
@@ -81,14 +108,20 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     const double side = leftFoot ? kWalkKickBeside : -kWalkKickBeside;
     const double sideways = clamp((ball.get(1) - side) * kSideGain, kMaxSide);
     const double turn = clamp(-off * kTurnGain, kMaxTurn);
-    agent.engineWalk(parameters_.speed, sideways, turn);
+    const double walkStep = engine->parameters().step_duration;
+    const double toStep = secondsToStepOf(leftFoot, engine->leftSupport(), engine->stepPhase(),
+                                          engine->stepDuration(), walkStep);
+    // The foot's steps come every two steps: the speed is set so that one of them begins with
+    // the ball in front of it.
+    const double speed =
+        walkKickSpeed(ball.get(0), toStep, 2 * walkStep, parameters_.speed,
+                      kLowestSpeed * parameters_.speed, kHighestSpeed * parameters_.speed);
+    agent.engineWalk(speed, sideways, turn);
 
-    const double toStep =
-        secondsToStepOf(leftFoot, engine->leftSupport(), engine->stepPhase(),
-                        engine->stepDuration(), engine->parameters().step_duration);
     if (std::fabs(off) <= kFacingError && engine->walking() &&
         walkKickWindow(ball.get(0), ball.get(1), engine->velocity().forward, toStep)) {
         kicksBefore_ = engine->kick().kicks();
+        kickSpeed_ = speed;
         engine->kick().request(leftFoot, parameters_.strength);
         state_ = State::Kicking;
     }

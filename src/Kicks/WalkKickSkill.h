@@ -7,10 +7,10 @@
 class Agent;
 
 // Where the ball must lie, in the robot's reading with the head pitched down at the feet (about
-// 0.045 m farther ahead than it lies), when the kicking foot's step begins: ahead of the torso
-// and beside its middle, on the kicking foot's side.
-constexpr double kWalkKickAheadMin = 0.17;
-constexpr double kWalkKickAheadMax = 0.30;
+// 0.045 m farther ahead than it lies), when the kicking foot's step begins: this far ahead of the
+// torso, give or take the tolerance, and beside its middle on the kicking foot's side.
+constexpr double kWalkKickAhead = 0.215;
+constexpr double kWalkKickAheadTolerance = 0.035;
 constexpr double kWalkKickBeside = 0.055;
 constexpr double kWalkKickBesideError = 0.035;
 
@@ -18,6 +18,13 @@ constexpr double kWalkKickBesideError = 0.035;
 // of the foot on its side when that foot's next step begins, `secondsToStep` from now, walking at
 // `speed` m/s forwards.
 bool walkKickWindow(double ahead, double left, double speed, double secondsToStep);
+
+// The speed to walk at so that the ball read `ahead` comes to kWalkKickAhead just as a step of
+// the kicking foot begins: that foot's steps begin `secondsToStep` from now and every `period`
+// seconds after; of the speeds that meet one of them, the one nearest `speed`, within `lowest`
+// and `highest`. `speed` itself once the ball is that near.
+double walkKickSpeed(double ahead, double secondsToStep, double period, double speed, double lowest,
+                     double highest);
 
 // Seconds until the walk's next step of the left (true) or right foot begins, from the step now
 // under way (`phase` seconds into a step of `duration`, the left foot supporting or not) and the
@@ -48,6 +55,7 @@ class WalkKickSkill {
     State state_ = State::Approaching;
     long lastCycle_ = -2;
     long kicksBefore_ = 0;  // the engine's kick steps when this kick was asked for
+    double kickSpeed_ = 0;  // the speed it was asked at
 };
 
 #endif

@@ -2,6 +2,7 @@
 // and the first cycle of it on a player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -52,12 +53,41 @@ TEST(WalkKickWindow, TheBallMustLieInFrontOfTheFootWhenItsStepBegins) {
         {"out beside the foot", 0.22, -0.12, 0.4, 0, false},
         {"too near already", 0.12, -0.055, 0.4, 0, false},
         {"too far", 0.4, -0.055, 0.4, 0, false},
-        {"far now, right when the step begins", 0.38, -0.055, 0.4, 0.3, true},
+        {"far now, right when the step begins", 0.34, -0.055, 0.4, 0.3, true},
         {"right now, too near when the step begins", 0.22, -0.055, 0.4, 0.3, false},
         {"a negative speed or time counts as none", 0.22, -0.055, -1, -1, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(walkKickWindow(c.ahead, c.left, c.speed, c.seconds), c.ask) << c.label;
+}
+
+// The speed that brings the ball into the window as a step of the kicking foot begins.
+TEST(WalkKickWindow, SpeedMeetsAStepOfTheKickingFoot) {
+    const double period = 0.36, usual = 0.4, lowest = 0.24, highest = 0.52;
+    for (double ahead : {0.3, 0.45, 0.6, 0.75, 0.9, 1.2}) {
+        for (double toStep : {0.0, 0.05, 0.18, 0.3, 0.36}) {
+            const double v = walkKickSpeed(ahead, toStep, period, usual, lowest, highest);
+            EXPECT_GE(v, lowest);
+            EXPECT_LE(v, highest);
+            // Within its bounds it meets a step: the way over the speed is a step's time.
+            const double time = (ahead - kWalkKickAhead) / v;
+            const double steps = (time - toStep) / period;
+            if (v > lowest && v < highest) {
+                EXPECT_NEAR(steps, std::round(steps), 1e-9) << ahead << " " << toStep;
+                EXPECT_GE(std::round(steps), 0) << ahead << " " << toStep;
+                // The nearest such speed to the usual one: the next count either way is
+                // farther off.
+                for (double k : {std::round(steps) - 1, std::round(steps) + 1}) {
+                    if (toStep + k * period <= 0) continue;
+                    const double other = (ahead - kWalkKickAhead) / (toStep + k * period);
+                    EXPECT_GE(std::fabs(other - usual), std::fabs(v - usual) - 1e-12);
+                }
+            }
+        }
+    }
+    // The ball already that near, or no period: the usual speed.
+    EXPECT_EQ(walkKickSpeed(kWalkKickAhead - 0.01, 0.1, period, usual, lowest, highest), usual);
+    EXPECT_EQ(walkKickSpeed(0.6, 0.1, 0, usual, lowest, highest), usual);
 }
 
 TEST(WalkKickWindow, SecondsToTheStepOfAFoot) {
