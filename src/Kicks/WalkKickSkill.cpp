@@ -19,7 +19,7 @@ const double kMaxSide = 0.2;
 const double kTurnGain = 2.0;  // degrees/s per degree off
 const double kMaxTurn = 50;
 // The speed while closing in on the ball stays within these shares of the kick's speed.
-const double kLowestSpeed = 0.6;
+const double kLowestSpeed = 0.7;
 const double kHighestSpeed = 1.3;
 // Facing farther off the aim than this, the kick is not asked for.
 const double kFacingError = 15;

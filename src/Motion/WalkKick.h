@@ -12,7 +12,7 @@ struct WalkKickParameters {
     double peak = 0.65;     // the share of the step at which the foot is farthest forwards
     double lift = 0.025;    // the foot is lifted this much higher than in a walking step
     double duration = 1.2;  // the kick step takes this many walking steps' time
-    double speed = 0.4;     // m/s: the robot walks at the ball and on through the kick this fast
+    double speed = 0.45;    // m/s: the robot walks at the ball and on through the kick this fast
 };
 
 // The kick step's change to the walk's swing at one moment: the foot's forward offset from the
