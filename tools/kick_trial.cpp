@@ -12,7 +12,8 @@
 // with the walk engine of --walk it walks the ball into reach, facing --aim, and kicks at once.
 // --dribble walks the ball towards --aim with the walk engine for the rest of the trial.
 // --walk-kick kicks from the walk with the walkkick.conf FILE: the robot walks at the ball facing
-// --aim, a step of the foot on the ball's side kicks it, and the robot walks on, then stops.
+// --aim, a step of the foot on the ball's side kicks it, and the robot walks on for a second,
+// then stops.
 // It prints "kick start after T s" and "kick done after T s" (T from play on) on standard error,
 // and where it believes the ball lies every half second on standard output.
 #include <cmath>
@@ -34,6 +35,8 @@
 namespace {
 
 const double kCycleSeconds = 0.02;
+// After a kick from the walk the robot walks on this long before it stops.
+const double kWalkOnSeconds = 1.0;
 
 const char* const kUsage =
     "usage: kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING]\n"
@@ -166,9 +169,14 @@ class TrialKicker : public Agent {
             return;
         }
         if (done_ && walkKickSkill != nullptr) {
-            // Walked on through the kick; now it stops on its own feet and stands.
+            // The kick leaves the robot walking: it walks on straight for a while, as the ball
+            // play would, then stops on its own feet and stands.
             holdHead(settings_.headPitch);
-            if (engineStop()) reset(10);
+            if (++walkedOn_ * kCycleSeconds < kWalkOnSeconds) {
+                engineWalk(walkEngine->wanted().forward, 0, 0);
+            } else if (engineStop()) {
+                reset(10);
+            }
             return;
         }
         if (!wm->isPlayOn() || done_ || ++cycles_ * kCycleSeconds < settings_.wait) {
@@ -210,6 +218,7 @@ class TrialKicker : public Agent {
     bool done_ = false;
     long cycles_ = 0;
     long decisions_ = 0;
+    long walkedOn_ = 0;
 };
 
 }  // namespace

@@ -317,7 +317,9 @@ def walk_kick(options):
         for _ in range(WALK_KICK_RUNS):
             kicks.append(field.walk_kick_once(os.path.join(simulator.REPOSITORY, "config", "walk.conf"),
                                               os.path.join(simulator.REPOSITORY, "config", "walkkick.conf")))
-            print("walk_kick: %s" % kick_trials.summary({"kick": kicks[-1]}))
+            k = kicks[-1]
+            print("walk_kick: %s (ball %+.3f m aside; kick done at %s s, fell at %s s)"
+                  % (kick_trials.summary({"kick": k}), k["spot"][1], k["kicked"], k["fell_at"]))
     finally:
         field.close()
     far = sum(k["distance"] >= WALK_KICK_DISTANCE for k in kicks)
