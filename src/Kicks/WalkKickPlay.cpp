@@ -11,6 +11,7 @@ bool startWalkKick(Agent& agent, int& state, double ballDistance, const KickChoi
     // With the way to the goal blocked and nobody open the ball is walked on, not kicked into
     // the opponent.
     if (choice.play == BallPlay::Dribble && situation.goalBlocked) return false;
+    if (!WalkKickSkill::canStart(agent, choice.aimX, choice.aimY)) return false;
     state = kWalkKickState;
     agent.walkKickSkill->play(agent, choice.aimX, choice.aimY);
     return true;
@@ -22,7 +23,12 @@ BallPlayStep continueWalkKick(Agent& agent, int& state, double ballDistance, dou
         state = 0;
         return BallPlayStep::Usual;
     }
-    if (!skill->play(agent, agent.kickAimX, agent.kickAimY)) return BallPlayStep::Busy;
+    if (!skill->play(agent, agent.kickAimX, agent.kickAimY)) {
+        if (!skill->gaveUp()) return BallPlayStep::Busy;
+        // The ball is no longer in front: the usual play takes it from here.
+        state = 0;
+        return BallPlayStep::Usual;
+    }
     state = 0;
     return BallPlayStep::Kicked;
 }

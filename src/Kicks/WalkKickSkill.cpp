@@ -23,6 +23,11 @@ const double kLowestSpeed = 0.7;
 const double kHighestSpeed = 1.3;
 // Facing farther off the aim than this, the kick is not asked for.
 const double kFacingError = 15;
+// The ball set up for the kick: at most this far ahead and aside (metres, as read), the aim at
+// most this far off the heading (degrees).
+const double kSetUpAhead = 1.2;
+const double kSetUpBeside = 0.25;
+const double kSetUpOff = 35;
 // An opponent nearer the ball than this robot by less than this still leaves no time.
 const double kReachMargin = 0.3;
 
@@ -59,6 +64,11 @@ double walkKickSpeed(double ahead, double secondsToStep, double period, double s
     return std::max(lowest, std::min(highest, best));
 }
 
+bool walkKickSetUp(double ahead, double left, double offDegrees) {
+    return ahead >= kWalkKickAhead - kWalkKickAheadTolerance && ahead <= kSetUpAhead &&
+           std::fabs(left) <= kSetUpBeside && std::fabs(offDegrees) <= kSetUpOff;
+}
+
 double secondsToStepOf(bool leftFoot, bool leftSupport, double phase, double duration,
                        double walkStep) {
     const double rest = std::max(0.0, duration - phase);
@@ -72,8 +82,16 @@ bool noTimeForLongKick(const KickSituation& s, double ownDistance) {
            s.opponentDistance < ownDistance + kReachMargin;
 }
 
+bool WalkKickSkill::canStart(Agent& agent, double aimX, double aimY) {
+    const Vector<float, 3> ball = agent.wm->getBallInBody();
+    Vector<float, 3> aim;
+    aim.setElements(aimX, aimY, 0);
+    return walkKickSetUp(ball.get(0), ball.get(1), agent.wm->get_theta_vec(aim));
+}
+
 bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     WalkEngine* engine = agent.walkEngine;
+    gaveUp_ = false;
     if (engine == nullptr) return false;
     if (lastCycle_ != agent.cycles - 1 && lastCycle_ != agent.cycles) state_ = State::Approaching;
     lastCycle_ = agent.cycles;
@@ -104,6 +122,10 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
         return false;
     }
 
+    if (!walkKickSetUp(ball.get(0), ball.get(1), off)) {
+        gaveUp_ = true;
+        return false;
+    }
     const bool leftFoot = ball.get(1) > 0;
     const double side = leftFoot ? kWalkKickBeside : -kWalkKickBeside;
     const double sideways = clamp((ball.get(1) - side) * kSideGain, kMaxSide);

@@ -26,6 +26,12 @@ bool walkKickWindow(double ahead, double left, double speed, double secondsToSte
 double walkKickSpeed(double ahead, double secondsToStep, double period, double speed, double lowest,
                      double highest);
 
+// Whether the kick from the walk can be played on a ball read `ahead` and `left` of the torso with
+// the aim `offDegrees` off the heading: the ball in front of the robot, no nearer than where the
+// kicking foot's step must begin, and the aim nearly ahead. Walking forwards at a ball beside or
+// behind the robot would only run it into whoever stands there.
+bool walkKickSetUp(double ahead, double left, double offDegrees);
+
 // Seconds until the walk's next step of the left (true) or right foot begins, from the step now
 // under way (`phase` seconds into a step of `duration`, the left foot supporting or not) and the
 // walk's step length.
@@ -45,6 +51,10 @@ class WalkKickSkill {
 
     // True in the cycle the kick step has ended (the walk goes on). False without an engine.
     bool play(Agent& agent, double aimX, double aimY);
+    // Whether the kick can begin now (walkKickSetUp on the agent's reading of the ball).
+    static bool canStart(Agent& agent, double aimX, double aimY);
+    // The last call gave the kick up before asking for it: the ball is no longer set up for it.
+    bool gaveUp() const { return gaveUp_; }
     // The kick is asked for or under way: a caller must not break it off.
     bool kicking() const { return state_ == State::Kicking; }
 
@@ -56,6 +66,7 @@ class WalkKickSkill {
     long lastCycle_ = -2;
     long kicksBefore_ = 0;  // the engine's kick steps when this kick was asked for
     double kickSpeed_ = 0;  // the speed it was asked at
+    bool gaveUp_ = false;
 };
 
 #endif

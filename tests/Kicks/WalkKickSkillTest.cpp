@@ -90,6 +90,25 @@ TEST(WalkKickWindow, SpeedMeetsAStepOfTheKickingFoot) {
     EXPECT_EQ(walkKickSpeed(0.6, 0.1, 0, usual, lowest, highest), usual);
 }
 
+TEST(WalkKickWindow, OnlyABallInFrontWithTheAimAheadIsSetUp) {
+    struct Case {
+        const char* label;
+        double ahead, left, off;
+        bool setUp;
+    } cases[] = {
+        {"ahead, the aim straight on", 0.6, -0.05, 0, true},
+        {"right in the window now", kWalkKickAhead, 0.05, 10, true},
+        {"nearer than the window", 0.1, 0.0, 0, false},
+        {"behind", -0.2, 0.0, 0, false},
+        {"far ahead", 1.5, 0.0, 0, false},
+        {"aside", 0.5, 0.4, 0, false},
+        {"the aim well off to the right", 0.6, 0.0, 50, false},
+        {"the aim well off to the left", 0.6, 0.0, -50, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walkKickSetUp(c.ahead, c.left, c.off), c.setUp) << c.label;
+}
+
 TEST(WalkKickWindow, SecondsToTheStepOfAFoot) {
     // 0.05 s into a step of 0.18 s with the left foot supporting: the left foot swings next.
     EXPECT_NEAR(secondsToStepOf(true, true, 0.05, 0.18, 0.18), 0.13, 1e-12);
@@ -121,8 +140,8 @@ WalkKickParameters shippedWalkKick() {
     return p;
 }
 
-// The ball 0.6 m ahead, an opponent at (opponentX, opponentY) seen just now, one cycle of the
-// ball play: the state it goes into and whether the walk engine walks.
+// The ball 0.6 m ahead (or at ballX), an opponent at (opponentX, opponentY) seen just now, one
+// cycle of the ball play: the state it goes into and whether the walk engine walks.
 struct Case {
     const char* label;
     float opponentX;  // below -50: none
@@ -130,6 +149,7 @@ struct Case {
     PlayMode mode;
     bool walkKick;  // the player has the kick from the walk
     int dste;
+    float ballX = 0.6f;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
@@ -148,7 +168,7 @@ TEST_P(WalkKickPlay, OneCycleOfTheBallPlay) {
     Scene scene;
     scene.mode = c.mode;
     scene.meX = 0;
-    scene.ballX = 0.6f;
+    scene.ballX = c.ballX;
     scene.ballY = -0.05f;
     applyScene(body.wm, scene);
     body.wm.serverTime = 40;
@@ -179,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"an opponent on the way to the goal: dribbling, no kick into it", 1.2f,
                            0, PM_PLAY_ON, true, 0},
                       Case{"nobody near: the usual approach", -100, 0, PM_PLAY_ON, true, 0},
+                      Case{"an opponent near but the ball behind: the usual play", 0.6f, 1.0f,
+                           PM_PLAY_ON, true, 0, -0.3f},
                       Case{"an opponent far: the usual approach", 0.6f, 5, PM_PLAY_ON, true, 0}));
 
 }  // namespace
