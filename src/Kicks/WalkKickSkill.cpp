@@ -15,12 +15,12 @@ const double kHeadPitch = -40;
 // Walking at the ball: the gains that keep the ball in front of the foot and the robot facing
 // the aim.
 const double kSideGain = 3.0;  // m/s per metre off
-const double kMaxSide = 0.2;
+const double kMaxSide = 0.15;
 const double kTurnGain = 2.0;  // degrees/s per degree off
-const double kMaxTurn = 50;
+const double kMaxTurn = 30;
 // The speed while closing in on the ball stays within these shares of the kick's speed.
-const double kLowestSpeed = 0.7;
-const double kHighestSpeed = 1.3;
+const double kLowestSpeed = 0.6;
+const double kHighestSpeed = 1.1;
 // Facing farther off the aim than this, the kick is not asked for.
 const double kFacingError = 15;
 // The ball set up for the kick: at most this far ahead and aside (metres, as read), the aim at
@@ -28,7 +28,9 @@ const double kFacingError = 15;
 const double kSetUpAhead = 1.2;
 const double kSetUpBeside = 0.25;
 const double kSetUpOff = 35;
-// An opponent nearer the ball than this robot by less than this still leaves no time.
+// An opponent this close to the ball is already at it.
+const double kTussleDistance = 0.6;
+// An opponent farther from the ball than this robot by less than this may still get there first.
 const double kReachMargin = 0.3;
 
 double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
@@ -78,8 +80,9 @@ double secondsToStepOf(bool leftFoot, bool leftSupport, double phase, double dur
 
 bool noTimeForLongKick(const KickSituation& s, double ownDistance) {
     if (s.setPiece) return false;
-    return s.opponentDistance < kPressureDistance ||
-           s.opponentDistance < ownDistance + kReachMargin;
+    // One already at the ball is a tussle, not a race: walking in at speed would only collide.
+    if (s.opponentDistance < kTussleDistance) return false;
+    return s.opponentDistance < ownDistance + kReachMargin;
 }
 
 bool WalkKickSkill::canStart(Agent& agent, double aimX, double aimY) {

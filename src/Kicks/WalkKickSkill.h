@@ -38,8 +38,10 @@ bool walkKickSetUp(double ahead, double left, double offDegrees);
 double secondsToStepOf(bool leftFoot, bool leftSupport, double phase, double duration,
                        double walkStep);
 
-// No time for the long kick's approach and wind-up: an opponent stands within the pressure
-// distance of the ball or nearer to it than this robot (`ownDistance`). Never at a set piece.
+// No time for the long kick's approach and wind-up: an opponent would reach the ball first, being
+// nearer to it than this robot (`ownDistance`) or hardly farther, but is not yet at the ball
+// (0.6 m: then the robots tussle for it and walking in at speed only collides). Never at a set
+// piece.
 bool noTimeForLongKick(const KickSituation& situation, double ownDistance);
 
 // The kick from the walk on an agent with the walk engine: walks at the ball, facing the aim,

@@ -27,11 +27,13 @@ TEST(WalkKickChoice, OnlyWhenAnOpponentWouldBeThereFirst) {
     } cases[] = {
         {"nobody near", kNone, 0.5, false, false},
         {"an opponent far, this robot at the ball", 4, 0.3, false, false},
-        {"an opponent within the pressure distance", 1.5, 0.3, false, true},
+        {"an opponent nearer the ball", 0.8, 0.9, false, true},
+        {"an opponent within 2 m but well behind this robot", 1.5, 0.3, false, false},
         {"an opponent farther than that but nearer than this robot", 3, 3.5, false, true},
         {"an opponent only a little farther than this robot", 3, 2.8, false, true},
         {"an opponent clearly farther than this robot", 3, 2.0, false, false},
         {"a set piece: the opponents keep their distance", 1.0, 0.3, true, false},
+        {"an opponent already at the ball", 0.4, 0.3, false, false},
     };
     for (const Case& c : cases) {
         KickSituation s;
@@ -192,14 +194,14 @@ TEST_P(WalkKickPlay, OneCycleOfTheBallPlay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WalkKickPlay,
-    ::testing::Values(Case{"an opponent beside the ball: the kick from the walk", 0.6f, 1.0f,
+    ::testing::Values(Case{"an opponent beside the ball: the kick from the walk", 0.6f, 0.8f,
                            PM_PLAY_ON, true, kWalkKickState},
-                      Case{"the same without walkkick.conf: dribbling", 0.6f, 1.0f, PM_PLAY_ON,
+                      Case{"the same without walkkick.conf: dribbling", 0.6f, 0.8f, PM_PLAY_ON,
                            false, 0},
                       Case{"an opponent on the way to the goal: dribbling, no kick into it", 1.2f,
                            0, PM_PLAY_ON, true, 0},
                       Case{"nobody near: the usual approach", -100, 0, PM_PLAY_ON, true, 0},
-                      Case{"an opponent near but the ball behind: the usual play", 0.6f, 1.0f,
+                      Case{"an opponent near but the ball behind: the usual play", 0.6f, 0.8f,
                            PM_PLAY_ON, true, 0, -0.3f},
                       Case{"an opponent far: the usual approach", 0.6f, 5, PM_PLAY_ON, true, 0}));
 
