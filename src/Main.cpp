@@ -45,9 +45,11 @@ int main(int argc, char** argv) {
     if (config.walkFile == WalkFile::Read) walkEngine.reset(new WalkEngine(config.walk));
     std::unique_ptr<KickSkills> kickSkills;
     if (config.kickFile == KickFile::Read) kickSkills.reset(new KickSkills(config.kicks));
-    // The kick from the walk needs the walk engine and the ball play of kicks.conf.
+    // The kick from the walk needs the walk engine and the ball play of kicks.conf, and is played
+    // only when walkkick.conf says so.
     std::unique_ptr<WalkKickSkill> walkKickSkill;
-    if (walkEngine && kickSkills && config.walkKickFile == WalkKickFile::Read) {
+    if (walkEngine && kickSkills && config.walkKickFile == WalkKickFile::Read &&
+        config.walkKick.in_play == 1) {
         walkEngine->kick().setParameters(config.walkKick);
         walkKickSkill.reset(new WalkKickSkill(config.walkKick));
     }

@@ -17,7 +17,9 @@ const SettingRange<WalkKickParameters> kSettings[] = {
     {"lift", &WalkKickParameters::lift, 0, 0.04},
     {"duration", &WalkKickParameters::duration, 1, 2},
     {"speed", &WalkKickParameters::speed, 0.1, 0.8},
+    {"in_play", &WalkKickParameters::in_play, 0, 1},
 };
+const int kInPlay = sizeof(kSettings) / sizeof(kSettings[0]) - 1;
 
 }  // namespace
 
@@ -67,7 +69,13 @@ KickSwing WalkKick::swing(double s) const {
 bool readWalkKickParameters(const std::string& path, WalkKickParameters& parameters,
                             std::string& error) {
     WalkKickParameters read = parameters;
-    if (!readSettingsFile(path, kSettings, read, error)) return false;
+    int lines[sizeof(kSettings) / sizeof(kSettings[0])];
+    if (!readSettingsFile(path, kSettings, read, error, lines)) return false;
+    if (read.in_play != 0 && read.in_play != 1) {
+        error = path + ":" + std::to_string(lines[kInPlay]) +
+                ": in_play: " + settings_file::number(read.in_play) + " is neither 0 nor 1";
+        return false;
+    }
     parameters = read;
     return true;
 }

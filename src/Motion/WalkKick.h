@@ -13,6 +13,9 @@ struct WalkKickParameters {
     double lift = 0.025;    // the foot is lifted this much higher than in a walking step
     double duration = 1.2;  // the kick step takes this many walking steps' time
     double speed = 0.45;    // m/s: the robot walks at the ball and on through the kick this fast
+    // 1: the ball play kicks from the walk when an opponent would reach the ball first; 0: only
+    // the kick trials do (in self-play matches the players fell more often with it).
+    double in_play = 0;
 };
 
 // The kick step's change to the walk's swing at one moment: the foot's forward offset from the
@@ -66,8 +69,8 @@ class WalkKick {
 };
 
 // Reads `path`: every setting of WalkKickParameters exactly once as "name value", "#" starting a
-// comment. On any fault false, `parameters` untouched, and one line in `error` naming the file,
-// the line and the setting.
+// comment; in_play is 0 or 1. On any fault false, `parameters` untouched, and one line in `error`
+// naming the file, the line and the setting.
 bool readWalkKickParameters(const std::string& path, WalkKickParameters& parameters,
                             std::string& error);
 

@@ -284,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
               true},
         Fault{"not a number", "lift", "lift high", "lift: 'high' is not a number", true},
         Fault{"unknown", "peak", "peek 0.6", "unknown setting 'peek'", true},
+        Fault{"in play neither on nor off", "in_play", "in_play 0.5",
+              "in_play: 0.5 is neither 0 nor 1", true},
+        Fault{"in play beyond its range", "in_play", "in_play 2", "in_play: 2 is outside 0 to 1",
+              true},
         Fault{"missing", "lift", "", "setting 'lift' is missing", false}));
 
 TEST(WalkKickFile, ShippedFileIsReadAndAnAbsentOneLeavesTheKickOut) {
