@@ -19,8 +19,8 @@ const double kMaxSide = 0.15;
 const double kTurnGain = 2.0;  // degrees/s per degree off
 const double kMaxTurn = 30;
 // The speed while closing in on the ball stays within these shares of the kick's speed.
-const double kLowestSpeed = 0.6;
-const double kHighestSpeed = 1.1;
+const double kLowestSpeed = 0.7;
+const double kHighestSpeed = 1.3;
 // Facing farther off the aim than this, the kick is not asked for.
 const double kFacingError = 15;
 // The ball set up for the kick: at most this far ahead and aside (metres, as read), the aim at
