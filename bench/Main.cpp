@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     std::printf("%-34s%12s%12s\n", "Walk engine's share of a cycle", "microseconds", "allocations");
     reporter.printMicroseconds("  tick and joints", "BM_WalkEngineCycle", "allocs_per_cycle",
                                "goal: at most 10 microseconds, 0 allocations");
+    reporter.printMicroseconds("  with kicks from the walk", "BM_WalkKickCycle", "allocs_per_cycle",
+                               "goal: at most 10 microseconds, 0 allocations");
     benchmark::Shutdown();
     return 0;
 }

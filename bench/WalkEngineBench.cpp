@@ -1,6 +1,7 @@
 // The walk engine's share of a cycle: what a walking skill runs once per server cycle with the
 // engine set, that is the wanted velocity, one tick of the engine from the torso's sensors and the
-// joints driven to its targets (Agent::walk, hence engineWalk and driveEngineJoints).
+// joints driven to its targets (Agent::walk, hence engineWalk and driveEngineJoints); and the same
+// with kicks from the walk asked for all along.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,7 +21,11 @@ const double kGains[][3] = {{1, 0, 0},   {0.5, 0.3, 5}, {0, 0, 10}, {-1, 0, 0},
 const int kGainCount = sizeof(kGains) / sizeof(kGains[0]);
 const int kCyclesPerGain = 50;
 
-void BM_WalkEngineCycle(benchmark::State& state) {
+// With `kicks`, a kick from the walk is asked for every kKickEvery cycles, alternating the feet,
+// so that kick steps (see WalkKick) are a good share of the steps walked.
+const int kKickEvery = 20;
+
+void walkCycles(benchmark::State& state, bool kicks) {
     WalkParameters parameters;
     std::string problem;
     if (!readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", parameters, problem)) {
@@ -38,6 +43,7 @@ void BM_WalkEngineCycle(benchmark::State& state) {
     long cycle = 0;
     const auto walkOneCycle = [&] {
         const double* gains = kGains[(cycle / kCyclesPerGain) % kGainCount];
+        if (kicks && cycle % kKickEvery == 0) engine.kick().request((cycle / kKickEvery) % 2, 1);
         wm.GyroAngle.setElements(static_cast<float>(0.2 * std::sin(cycle * 0.3)),
                                  static_cast<float>(0.2 * std::cos(cycle * 0.3)), 0);
         ++agent.cycles;  // a new server cycle, as Update counts them
@@ -50,6 +56,11 @@ void BM_WalkEngineCycle(benchmark::State& state) {
     for (auto _ : state) walkOneCycle();
     allocations.report(state);
 }
+
+void BM_WalkEngineCycle(benchmark::State& state) { walkCycles(state, false); }
 BENCHMARK(BM_WalkEngineCycle)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkKickCycle(benchmark::State& state) { walkCycles(state, true); }
+BENCHMARK(BM_WalkKickCycle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
 #include "Kicks/KickSkills.h"
+#include "Kicks/WalkKickSkill.h"
 #include "Motion/WalkEngine.h"
 #include "Options.h"
 #include "PlayerConfig.h"
@@ -44,6 +45,14 @@ int main(int argc, char** argv) {
     if (config.walkFile == WalkFile::Read) walkEngine.reset(new WalkEngine(config.walk));
     std::unique_ptr<KickSkills> kickSkills;
     if (config.kickFile == KickFile::Read) kickSkills.reset(new KickSkills(config.kicks));
+    // The kick from the walk needs the walk engine and the ball play of kicks.conf, and is played
+    // only when walkkick.conf says so.
+    std::unique_ptr<WalkKickSkill> walkKickSkill;
+    if (walkEngine && kickSkills && config.walkKickFile == WalkKickFile::Read &&
+        config.walkKick.in_play == 1) {
+        walkEngine->kick().setParameters(config.walkKick);
+        walkKickSkill.reset(new WalkKickSkill(config.walkKick));
+    }
     // A write to a connection the server has closed must fail, not kill the process, so that the
     // cycle can notice the closed connection and end normally.
     std::signal(SIGPIPE, SIG_IGN);
@@ -71,6 +80,7 @@ int main(int argc, char** argv) {
     if (config.teamFile == TeamFile::Read) teamPlay.reset(new TeamPlay(config.team));
     player.teamPlay = teamPlay.get();
     player.kickSkills = kickSkills.get();
+    player.walkKickSkill = walkKickSkill.get();
     std::unique_ptr<BeliefLog> beliefLog(BeliefLog::fromEnvironment());
     player.beliefLog = beliefLog.get();
     if (!player.sendRSG()) {

@@ -13,9 +13,9 @@
 #include "Utilities/SettingsFile.h"
 #include "WorldModel/Formation.h"
 
-const char* const kConfigFileNames[] = {"walk.conf", "team.conf", "kicks.conf", "formation.conf",
-                                        "pso.in"};
-const int kConfigFileCount = 5;
+const char* const kConfigFileNames[] = {"walk.conf",      "team.conf", "kicks.conf",
+                                        "formation.conf", "pso.in",    "walkkick.conf"};
+const int kConfigFileCount = 6;
 
 namespace {
 
@@ -94,8 +94,11 @@ std::string readConfigFile(const std::string& name, const std::string& path, Pla
             formation.read(path, error);
             return error;
         }
-        default:
+        case 4:
             return checkTuningFile(path);
+        default:
+            config.walkKickFile = loadWalkKickFile(path, config.walkKick, error);
+            return error;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Behaviour/TeamSettings.h"
 #include "Kicks/KickParameters.h"
+#include "Motion/WalkKick.h"
 #include "Motion/WalkParameters.h"
 
 // The settings of the player's config files that it reads once, before it connects. The
@@ -18,17 +19,19 @@ struct PlayerConfig {
     TeamFile teamFile = TeamFile::Absent;
     KickParameters kicks;
     KickFile kickFile = KickFile::Absent;
+    WalkKickParameters walkKick;
+    WalkKickFile walkKickFile = WalkKickFile::Absent;
 };
 
 // The config files by name, in the order they are read: walk.conf, team.conf, kicks.conf,
-// formation.conf, pso.in.
+// formation.conf, pso.in, walkkick.conf.
 extern const char* const kConfigFileNames[];
 extern const int kConfigFileCount;
 
 // Reads every config file of `folder` ("" for the working directory) as the player does at start
 // and returns one line per faulty file, "FILE:LINE: setting: why" (or "FILE: why" where no line
 // applies). An absent file is no fault: the player then plays without it (built-in formation,
-// older gait, older kick, each player in its own area).
+// older gait, older kick, each player in its own area, no kick from the walk).
 std::vector<std::string> readPlayerConfig(const std::string& folder, PlayerConfig& config);
 
 // Reads one file as the config file `name` (one of kConfigFileNames); "" when it is sound.

@@ -146,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "0.01 0.01 O.01 0.01 0.01",
                    "{file}:{line}: coefficient 3: 'O.01' is not a number"},
         BrokenFile{"gait_missing", "pso.in", Edit::Remove, "0.01 0.01 0.01 0.01 0.01", "",
-                   "{file}:{line}: coefficient 6: missing: the file holds 5 numbers, not 10"}),
+                   "{file}:{line}: coefficient 6: missing: the file holds 5 numbers, not 10"},
+        BrokenFile{"walkkick_range", "walkkick.conf", Edit::Replace, "strength", "strength 1.5",
+                   "{file}:{line}: strength: 1.5 is outside 0 to 1"},
+        BrokenFile{"walkkick_missing", "walkkick.conf", Edit::Remove, "reach", "",
+                   "{file}: setting 'reach' is missing"}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 // The check of pso.in gives the player's own verdict (Player::Read_File) on every kind of text.
@@ -197,7 +201,7 @@ TEST(ConfigCheck, AbsentFilesAndFolders) {
     EXPECT_EQ(errors.str(), missing +
                                 ": no such folder (give a config folder, or KIND=FILE with KIND "
                                 "one of walk.conf, team.conf, kicks.conf, formation.conf, "
-                                "pso.in)\n" +
+                                "pso.in, walkkick.conf)\n" +
                                 missing + "/walk.conf: no such file\n");
 }
 

@@ -146,12 +146,12 @@ TEST(TeamFolderTest, InstallLaysOutASelfContainedFolder) {
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"Moravelkin", "README", "formation.conf",
                                                  "kicks.conf", "kill.sh", "pso.in", "start.sh",
-                                                 "team.conf", "walk.conf"}));
+                                                 "team.conf", "walk.conf", "walkkick.conf"}));
     for (const char* program : {"Moravelkin", "start.sh", "kill.sh"}) {
         EXPECT_TRUE(isExecutable(team.path + "/" + program)) << program;
     }
     for (const char* config :
-         {"formation.conf", "pso.in", "walk.conf", "team.conf", "kicks.conf"}) {
+         {"formation.conf", "pso.in", "walk.conf", "team.conf", "kicks.conf", "walkkick.conf"}) {
         EXPECT_EQ(readFile(team.path + "/" + config),
                   readFile(std::string(CONFIG_DIR) + "/" + config))
             << config;

@@ -5,12 +5,15 @@
 //
 //   kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING] [--kick old|long|short]
 //              [--kicks FILE] [--leg left|right] [--wait S] [--head-pitch D] [--quick]
-//              [--walk FILE] [--aim X,Y] [--dribble] [--check-kicks FILE]
+//              [--walk FILE] [--aim X,Y] [--dribble] [--walk-kick FILE] [--check-kicks FILE]
 //
 // The older kick (--kick old, the default) kicks with --leg; the kicks of a kicks.conf (--kicks)
 // with the foot on the ball's side. --quick plays the quick short kick from the walk instead:
 // with the walk engine of --walk it walks the ball into reach, facing --aim, and kicks at once.
 // --dribble walks the ball towards --aim with the walk engine for the rest of the trial.
+// --walk-kick kicks from the walk with the walkkick.conf FILE: the robot walks at the ball facing
+// --aim, a step of the foot on the ball's side kicks it, and the robot walks on for a second,
+// then stops.
 // It prints "kick start after T s" and "kick done after T s" (T from play on) on standard error,
 // and where it believes the ball lies every half second on standard output.
 #include <cmath>
@@ -25,18 +28,21 @@
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
 #include "Kicks/KickSkills.h"
+#include "Kicks/WalkKickSkill.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
 const double kCycleSeconds = 0.02;
+// After a kick from the walk the robot walks on this long before it stops.
+const double kWalkOnSeconds = 1.0;
 
 const char* const kUsage =
     "usage: kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING]\n"
     "                  [--kick old|long|short] [--kicks FILE] [--leg left|right] [--wait S]\n"
     "                  [--head-pitch D] [--quick] [--walk FILE] [--aim X,Y] [--dribble]\n"
-    "                  [--check-kicks FILE] [--help]\n"
+    "                  [--walk-kick FILE] [--check-kicks FILE] [--help]\n"
     "  --kick        the older kick (default), or the long or short kick of --kicks\n"
     "  --kicks       the kicks.conf to read (needed for long and short)\n"
     "  --leg         the older kick's leg (default right); the others kick with the ball's side\n"
@@ -45,6 +51,7 @@ const char* const kUsage =
     "  --quick       the quick short kick: walk the ball into reach and kick (needs --walk)\n"
     "  --aim         where the quick kick aims and dribbling goes (default 10.5,0, the goal)\n"
     "  --dribble     walk the ball towards --aim instead of kicking (needs --kicks and --walk)\n"
+    "  --walk-kick   kick from the walk with this walkkick.conf, facing --aim (needs --walk)\n"
     "  --check-kicks read this kicks.conf as the player does and exit: status 0 when it is\n"
     "                sound, 1 with the reader's message otherwise\n"
     "  --help        print this text and exit\n";
@@ -65,6 +72,7 @@ struct Settings {
     double aim[2] = {10.5, 0};
     std::string checkKicks;
     bool help = false;
+    std::string walkKick;
 };
 
 bool readNumbers(const std::string& text, double* out, int count) {
@@ -117,6 +125,8 @@ std::string readSettings(int argc, char** argv, Settings& s) {
             s.walk = value;
         } else if (name == "--aim") {
             ok = readNumbers(value, s.aim, 2);
+        } else if (name == "--walk-kick") {
+            s.walkKick = value;
         } else if (name == "--check-kicks") {
             s.checkKicks = value;
         } else {
@@ -127,6 +137,7 @@ std::string readSettings(int argc, char** argv, Settings& s) {
     if (s.kick != "old" && s.kicks.empty()) return "--kick " + s.kick + " needs --kicks";
     if ((s.quick || s.dribble) && (s.kicks.empty() || s.walk.empty()))
         return "--quick and --dribble need --kicks and --walk";
+    if (!s.walkKick.empty() && s.walk.empty()) return "--walk-kick needs --walk";
     return "";
 }
 
@@ -163,6 +174,17 @@ class TrialKicker : public Agent {
             reset(10);
             return;
         }
+        if (done_ && walkKickSkill != nullptr) {
+            // The kick leaves the robot walking: it walks on straight for a while, as the ball
+            // play would, then stops on its own feet and stands.
+            holdHead(settings_.headPitch);
+            if (++walkedOn_ * kCycleSeconds < kWalkOnSeconds) {
+                engineWalk(walkEngine->wanted().forward, 0, 0);
+            } else if (engineStop()) {
+                reset(10);
+            }
+            return;
+        }
         if (!wm->isPlayOn() || done_ || ++cycles_ * kCycleSeconds < settings_.wait) {
             holdHead(settings_.headPitch);
             reset(10);
@@ -179,6 +201,8 @@ class TrialKicker : public Agent {
     }
 
     bool kick() {
+        if (walkKickSkill != nullptr)
+            return walkKickSkill->play(*this, settings_.aim[0], settings_.aim[1]);
         if (settings_.dribble)
             return !kickSkills->dribble(*this, settings_.aim[0], settings_.aim[1]);
         if (settings_.quick)
@@ -200,6 +224,7 @@ class TrialKicker : public Agent {
     bool done_ = false;
     long cycles_ = 0;
     long decisions_ = 0;
+    long walkedOn_ = 0;
 };
 
 }  // namespace
@@ -241,6 +266,17 @@ int main(int argc, char** argv) {
         }
         walkEngine.reset(new WalkEngine(walkParameters));
     }
+    std::unique_ptr<WalkKickSkill> walkKickSkill;
+    if (!settings.walkKick.empty()) {
+        WalkKickParameters walkKickParameters;
+        std::string walkKickProblem;
+        if (!readWalkKickParameters(settings.walkKick, walkKickParameters, walkKickProblem)) {
+            std::cerr << "kick_trial: " << walkKickProblem << std::endl;
+            return EXIT_FAILURE;
+        }
+        walkEngine->kick().setParameters(walkKickParameters);
+        walkKickSkill.reset(new WalkKickSkill(walkKickParameters));
+    }
     std::signal(SIGPIPE, SIG_IGN);
     WorldModel world;
     std::unique_ptr<Connection> connection;
@@ -256,6 +292,7 @@ int main(int argc, char** argv) {
     kicker.TeamName = settings.team;
     kicker.walkEngine = walkEngine.get();
     kicker.kickSkills = kickSkills.get();
+    kicker.walkKickSkill = walkKickSkill.get();
     kicker.syncMode = BasicAgent::syncFromEnvironment();
     if (!kicker.sendRSG()) return EXIT_FAILURE;
     while (kicker.runCycle()) {

@@ -6,6 +6,7 @@
 
 class WalkEngine;
 class KickSkills;
+class WalkKickSkill;
 
 // The right leg's kinematic solution (rows 2 to 6) of the last Set_IK call; Set_IK compares the
 // ankle roll against it to tell whether the posture has stopped jumping.
@@ -174,9 +175,10 @@ class Agent : public BasicAgent {
     VecPosition ankleLeft;
     VecPosition ankleRight;
 
-    WalkEngine* walkEngine = nullptr;  // the omnidirectional walk when configured; not owned
-    KickSkills* kickSkills = nullptr;  // the kicks of kicks.conf when configured; not owned
-    long engineCycle = -1;             // the cycle the engine last ran in
+    WalkEngine* walkEngine = nullptr;        // the omnidirectional walk when configured; not owned
+    KickSkills* kickSkills = nullptr;        // the kicks of kicks.conf when configured; not owned
+    WalkKickSkill* walkKickSkill = nullptr;  // the kick from the walk (walkkick.conf); not owned
+    long engineCycle = -1;                   // the cycle the engine last ran in
     // Where the ball play aims: turning round the ball and lining up face this field point.
     double kickAimX = 10.5;
     double kickAimY = 0;

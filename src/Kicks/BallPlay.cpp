@@ -3,6 +3,7 @@
 #include "Agent/Agent.h"
 #include "Kicks/BallPlayChoice.h"
 #include "Kicks/KickSkills.h"
+#include "Kicks/WalkKickPlay.h"
 
 namespace {
 // Beyond this the usual approach walks to the ball first.
@@ -21,12 +22,14 @@ BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
         state = 5;
         return BallPlayStep::Kicked;
     }
+    if (state == kWalkKickState) return continueWalkKick(agent, state, ballDistance, kNearBall);
     // Lining up, the lined-up kick and standing after it are finished as begun.
     if (state >= 3) return BallPlayStep::Usual;
     const KickChoice choice = currentKickChoice(agent);
     agent.kickAimX = choice.aimX;
     agent.kickAimY = choice.aimY;
     if (ballDistance > kNearBall || agent.walkEngine == nullptr) return BallPlayStep::Usual;
+    if (startWalkKick(agent, state, ballDistance, choice)) return BallPlayStep::Busy;
     switch (choice.play) {
         case BallPlay::Dribble:
             // From elsewhere the approach first walks round behind the ball.

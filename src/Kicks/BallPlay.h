@@ -9,6 +9,8 @@ enum class BallPlayStep { Usual, Busy, Kicked };
 
 // The ball play's state for the quick short kick (after the usual states 0 to 5).
 constexpr int kQuickKickState = 6;
+// ... and for the kick from the walk.
+constexpr int kWalkKickState = 7;
 
 // One cycle of the play chosen by chooseKick for a ball `ballDistance` metres away, on an agent
 // with kicks.conf: sets the aim, dribbles or plays the quick short kick, and otherwise leaves the

@@ -54,7 +54,9 @@ double pendulumPath(const LinearInvertedPendulum& pendulum, double x0, double x1
 }  // namespace
 
 WalkEngine::WalkEngine(const WalkParameters& parameters)
-    : p_(parameters), pendulum_(parameters.pendulum_height) {
+    : p_(parameters),
+      pendulum_(parameters.pendulum_height),
+      stepDuration_(parameters.step_duration) {
     reset();
 }
 
@@ -70,6 +72,8 @@ void WalkEngine::reset() {
     wanted_ = WalkVelocity();
     current_ = WalkVelocity();
     stepEnded_ = false;
+    kick_.reset();
+    stepDuration_ = p_.step_duration;
     pitchTilt_ = p_.torso_lean;
     rollTilt_ = 0;
     standingPosture();
@@ -191,10 +195,13 @@ void WalkEngine::beginStep() {
     rotate(bodyEndYaw_, nextX, nextY);
     landX_ = bodyEndX_ - nextX;
     landY_ = bodyEndY_ - nextY;
+
+    kick_.beginStep(!leftSupport_);
+    stepDuration_ = kick_.stepDuration(p_.step_duration);
 }
 
 void WalkEngine::computeStep(double t) {
-    const double duration = p_.step_duration;
+    const double duration = stepDuration_;
     const double s = t / duration;
     bodyX_ = pendulumPath(pendulum_, bodyStartX_, bodyEndX_, duration, t);
     const double straight = bodyStartY_ + (bodyEndY_ - bodyStartY_) * s;
@@ -221,6 +228,10 @@ void WalkEngine::computeStep(double t) {
     swingY_ = swingStartY_ + (landY - swingStartY_) * along;
     swingYaw_ = swingStartYaw_ + (landYaw_ - swingStartYaw_) * along;
     swingLift_ = p_.step_height * std::sin(M_PI * clamp(s, 0, 1));
+    // A kick step swings the foot on past its landing point and back.
+    const KickSwing kick = kick_.swing(s);
+    swingX_ += kick.ahead;
+    swingLift_ += kick.lift;
 }
 
 void WalkEngine::tick(const WalkSensors& raw) {
@@ -253,10 +264,10 @@ void WalkEngine::tick(const WalkSensors& raw) {
         case State::Stepping:
             followWanted();
             phase_ += kCycleSeconds;
-            if (phase_ >= p_.step_duration - 1e-9) {
+            if (phase_ >= stepDuration_ - 1e-9) {
                 stepEnded_ = true;
                 // Where the swinging foot touches down, corrections included.
-                computeStep(p_.step_duration);
+                computeStep(stepDuration_);
                 phase_ = 0;
                 const bool still = std::fabs(current_.forward) < kStill &&
                                    std::fabs(current_.left) < kStill &&

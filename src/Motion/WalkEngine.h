@@ -3,6 +3,7 @@
 
 #include "Motion/LegKinematics.h"
 #include "Motion/LinearInvertedPendulum.h"
+#include "Motion/WalkKick.h"
 #include "Motion/WalkParameters.h"
 
 // What the torso's sensors tell the walk each cycle. Rates in degrees per second, tilts in
@@ -66,6 +67,12 @@ class WalkEngine {
     WalkVelocity velocity() const { return current_; }
     // The supporting foot of the current step: true = left.
     bool leftSupport() const { return leftSupport_; }
+    // Seconds into the current step, and its length (a kick step may be longer).
+    double stepPhase() const { return phase_; }
+    double stepDuration() const { return stepDuration_; }
+    // The kick from the walk: which step kicks and how its swing goes (see WalkKick).
+    WalkKick& kick() { return kick_; }
+    const WalkKick& kick() const { return kick_; }
 
     // Where the step places things, for tests: the body (centre of mass) relative to the
     // supporting ankle, and the swinging ankle relative to it, in the supporting foot's frame.
@@ -98,6 +105,8 @@ class WalkEngine {
     // The current step, in the supporting foot's frame (x forwards, y left, yaw in degrees).
     bool leftSupport_ = true;
     double phase_ = 0;  // seconds into the step
+    double stepDuration_ = 0;
+    WalkKick kick_;
     double stride_ = 0, sideStride_ = 0, turnStep_ = 0;
     double bodyStartX_ = 0, bodyStartY_ = 0, bodyEndX_ = 0, bodyEndY_ = 0;
     double bodyStartYaw_ = 0, bodyEndYaw_ = 0;

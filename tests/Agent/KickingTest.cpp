@@ -5,132 +5,108 @@
 #include <vector>
 
 #include "Agent/Agent.h"
+#include "Motion/LegKinematics.h"
 #include "SkillTestBody.h"
 
 namespace {
 
-struct Command {
-    Limb limb;
-    bool left;
-    int joint;
-    double target;
-    double gain;
-};
-
 const bool R = false;
 const bool Lf = true;
 
-// Both legs' joint with the same target and gain.
-std::vector<Command> bothLegs(std::initializer_list<std::pair<int, double>> targets, double gain) {
-    std::vector<Command> commands;
-    for (auto [joint, target] : targets) {
-        commands.push_back({Limb::Leg, R, joint, target, gain});
-        commands.push_back({Limb::Leg, Lf, joint, target, gain});
-    }
-    return commands;
+// Where a leg's ankle and sole are, from the joints' settled angles (the hip joint's frame).
+FootPose footOf(SkillTestBody<>& body, bool left) {
+    LegAngles angles;
+    for (int j = 0; j < 6; ++j) angles.joint[j] = body.settledAngle(Limb::Leg, left, j + 1);
+    return legForward(angles, left);
 }
 
-std::vector<Command> operator+(std::vector<Command> a, const std::vector<Command>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// State 3: the kicking leg bends, the standing leg holds, the standing side's arm swings out.
-std::vector<Command> liftCommands(bool kicking) {
-    const double s = kicking ? 1 : -1;
-    return {{Limb::Leg, kicking, 3, 35, 10},       {Limb::Leg, kicking, 4, -70, 10},
-            {Limb::Leg, kicking, 5, 35, 10},       {Limb::Leg, !kicking, 3, 5, 10},
-            {Limb::Leg, !kicking, 4, -10, 10},     {Limb::Leg, !kicking, 5, 5, 10},
-            {Limb::Arm, !kicking, 2, -90 * s, 100}};
-}
-
-// State 5, the strike, with the gains in the order the joints are commanded.
-std::vector<Command> strikeCommands(bool kicking, const double (&gains)[6]) {
-    return {{Limb::Leg, kicking, 5, -38, gains[0]},  {Limb::Leg, !kicking, 5, 40, gains[1]},
-            {Limb::Leg, !kicking, 4, -52, gains[2]}, {Limb::Leg, !kicking, 3, -17.8735, gains[3]},
-            {Limb::Leg, kicking, 4, -22, gains[4]},  {Limb::Leg, kicking, 3, 40, gains[5]}};
-}
-
-struct StateCase {
-    const char* label;
-    int state;
-    bool side;
-    int taghsim;
-    std::vector<Command> commands;
-    int next;
+// The feet as each state of the kick leaves them (index: the state that ended), and the cycles
+// each state took; the last entry is the standing posture the kick ends in.
+struct KickPoses {
+    FootPose kicking[8], standing[8];
+    double standingArmRoll[8] = {};
+    int cycles[8] = {};
+    int finished = 0;  // cycles until the kick reported its end
 };
 
-// Each joint of a state 4 degrees short of its target is driven at gain/100 * 4, every joint not
-// in the state is left alone, and the state holds; with every joint on target the state moves on.
-void checkState(const StateCase& c) {
-    {
-        SkillTestBody<> body;
-        body.agent.Shoot_State = c.state;
-        for (const Command& m : c.commands) body.place(m.limb, m.left, m.joint, m.target - 4);
-        EXPECT_FALSE(body.cycle([&](Agent& a) { return a.Kick(c.side, c.taghsim); })) << c.label;
-        EXPECT_EQ(body.agent.Shoot_State, c.state) << c.label;
-        int driven = 0;
-        for (const Command& m : c.commands) {
-            EXPECT_NEAR(body.command(m.limb, m.left, m.joint), m.gain * 4 / 100, 1e-5)
-                << c.label << ": limb " << static_cast<int>(m.limb) << " left " << m.left
-                << " joint " << m.joint;
-            ++driven;
+KickPoses playKick(bool side, int taghsim) {
+    SkillTestBody<> body;
+    KickPoses poses;
+    int state = body.agent.Shoot_State;
+    for (int n = 1; n <= 3000 && poses.finished == 0; ++n) {
+        const bool done = body.cycle([&](Agent& a) { return a.Kick(side, taghsim); });
+        ++poses.cycles[state];
+        if (body.agent.Shoot_State != state || done) {
+            // A state ends once every joint has arrived: where they settle is its posture.
+            const int ended = done ? 7 : state;
+            poses.kicking[ended] = footOf(body, side);
+            poses.standing[ended] = footOf(body, !side);
+            poses.standingArmRoll[ended] = body.settledAngle(Limb::Arm, !side, 2);
+            state = body.agent.Shoot_State;
         }
-        int nonzero = 0;
-        for (bool left : {false, true}) {
-            for (int k = 1; k <= 4; ++k) nonzero += body.command(Limb::Arm, left, k) != 0;
-            for (int k = 1; k <= 6; ++k) nonzero += body.command(Limb::Leg, left, k) != 0;
-            nonzero += body.command(Limb::Neck, false, left ? 2 : 1) != 0;
-        }
-        EXPECT_EQ(nonzero, driven) << c.label;
+        if (done) poses.finished = n;
     }
-    {
-        SkillTestBody<> body;
-        body.agent.Shoot_State = c.state;
-        for (const Command& m : c.commands) body.place(m.limb, m.left, m.joint, m.target);
-        EXPECT_FALSE(body.cycle([&](Agent& a) { return a.Kick(c.side, c.taghsim); })) << c.label;
-        EXPECT_EQ(body.agent.Shoot_State, c.next) << c.label;
+    return poses;
+}
+
+// What each state does to the feet, from the joints' angles through the leg's geometry: the
+// crouch, the weight over the standing foot, the kicking foot lifted, drawn back, swung forwards
+// through the ball with the toes down, and both feet side by side at the end; the left leg's kick
+// the mirror image of the right's.
+TEST(Kicking, EachStateMovesTheFeetAsTheKickNeeds) {
+    for (bool side : {R, Lf}) {
+        const KickPoses p = playKick(side, 1);
+        ASSERT_GT(p.finished, 0) << side;
+        const double outwards = side ? 1 : -1;  // the kicking leg's side: +y for the left leg
+        // 1: a crouch on both legs, the feet side by side.
+        EXPECT_NEAR(p.kicking[1].x, p.standing[1].x, 1e-3);
+        EXPECT_NEAR(p.kicking[1].z, p.standing[1].z, 1e-3);
+        EXPECT_GT(p.kicking[1].z, -0.21) << "knees bent";
+        // 2: legs nearly straight, both feet out to the kicking side under level soles: the body
+        // stands over the standing foot.
+        for (const FootPose& foot : {p.kicking[2], p.standing[2]}) {
+            EXPECT_LT(foot.z, -0.21) << side;
+            EXPECT_GT(foot.y * outwards, 0.03) << side;
+            EXPECT_NEAR(foot.roll, 0, 2) << side;
+        }
+        // 3: the kicking foot off the ground, the standing side's arm out for balance.
+        EXPECT_GT(p.kicking[3].z - p.standing[3].z, 0.03) << side;
+        EXPECT_GT(-outwards * p.standingArmRoll[3], 80) << side;
+        // 4: drawn back behind the standing foot, still lifted.
+        EXPECT_LT(p.kicking[4].x, p.standing[4].x - 0.02) << side;
+        EXPECT_GT(p.kicking[4].z - p.standing[4].z, 0.04) << side;
+        // 5: swung ahead of the standing foot, the toes pointing down.
+        EXPECT_GT(p.kicking[5].x, p.standing[5].x + 0.05) << side;
+        EXPECT_LT(p.kicking[5].pitch, -10) << side;
+        // The end: both feet side by side again, the arm back down.
+        EXPECT_NEAR(p.kicking[7].x, p.standing[7].x, 0.01) << side;
+        EXPECT_NEAR(p.kicking[7].z, p.standing[7].z, 0.01) << side;
+        EXPECT_NEAR(p.standingArmRoll[7], 0, 20) << side;
+    }
+    const KickPoses right = playKick(R, 1), left = playKick(Lf, 1);
+    for (int state = 1; state <= 7; ++state) {
+        if (state == 6) continue;  // 6 falls through into 7 within one call
+        EXPECT_NEAR(left.kicking[state].x, right.kicking[state].x, 1e-3) << state;
+        EXPECT_NEAR(left.kicking[state].y, -right.kicking[state].y, 1e-3) << state;
+        EXPECT_NEAR(left.kicking[state].z, right.kicking[state].z, 1e-3) << state;
+        EXPECT_NEAR(left.standing[state].y, -right.standing[state].y, 1e-3) << state;
+        EXPECT_EQ(left.cycles[state], right.cycles[state]) << state;
     }
 }
 
-TEST(Kicking, EachStateCommandsItsTargetsAndGains) {
-    const StateCase cases[] = {
-        {"1", 1, R, 1, bothLegs({{2, 0}, {6, 0}, {1, 0}, {4, -60}, {3, 30}, {5, 30}}, 10), 2},
-        {"2 right", 2, R, 1,
-         bothLegs({{4, -10}, {2, -15}, {5, 5}, {3, 5}}, 10) + bothLegs({{6, 15}}, 5), 3},
-        {"2 left", 2, Lf, 1,
-         bothLegs({{4, -10}, {2, 15}, {5, 5}, {3, 5}}, 10) + bothLegs({{6, -15}}, 5), 3},
-        {"3 right", 3, R, 1, liftCommands(R), 4},
-        {"3 left", 3, Lf, 1, liftCommands(Lf), 4},
-        {"4 right",
-         4,
-         R,
-         1,
-         {{Limb::Leg, Lf, 3, 5, 30},
-          {Limb::Leg, R, 3, 5, 30},
-          {Limb::Leg, R, 4, -100, 30},
-          {Limb::Leg, R, 5, 50, 30}},
-         5},
-        {"5 right t=1", 5, R, 1, strikeCommands(R, {100, 58, 36.5, 47, 80, 100}), 6},
-        // Integer quotients except 36.5 / t.
-        {"5 left t=2", 5, Lf, 2, strikeCommands(Lf, {50, 29, 18.25, 23, 40, 50}), 6},
-        {"5 right t=3", 5, R, 3, strikeCommands(R, {33, 19, 36.5 / 3, 15, 26, 33}), 6},
-        // A divisor below 1 is taken as 1 instead of dividing by zero.
-        {"5 right t=0", 5, R, 0, strikeCommands(R, {100, 58, 36.5, 47, 80, 100}), 6},
-        {"6 right t=1", 6, R, 1,
-         std::vector<Command>{{Limb::Arm, Lf, 2, 0, 100}} +
-             bothLegs({{2, 0}, {6, 0}, {1, 0}, {4, -60}, {3, 30}, {5, 30}}, 10),
-         7},
-        {"6 left t=2", 6, Lf, 2,
-         std::vector<Command>{{Limb::Arm, R, 2, 0, 100}} +
-             bothLegs({{2, 0}, {6, 0}, {1, 0}, {4, -30}, {3, 15}, {5, 15}}, 5),
-         7},
-        {"6 right t=3", 6, R, 3,
-         std::vector<Command>{{Limb::Arm, Lf, 2, 0, 100}} +
-             bothLegs({{2, 0}, {6, 0}, {1, 0}, {4, -20}, {3, 10}, {5, 10}}, 3),
-         7},
-    };
-    for (const StateCase& c : cases) checkState(c);
+// taghsim divides the strike's and the recovery's gains: a larger one strikes more slowly and
+// takes longer to stand again, the states before the strike as fast as ever; below 1 it counts
+// as 1.
+TEST(Kicking, TaghsimSlowsTheStrikeAndTheRecovery) {
+    const KickPoses one = playKick(R, 1), two = playKick(R, 2), three = playKick(R, 3),
+                    zero = playKick(R, 0);
+    for (int state = 1; state <= 4; ++state) EXPECT_EQ(two.cycles[state], one.cycles[state]);
+    EXPECT_GT(two.cycles[5], one.cycles[5]);
+    EXPECT_GT(three.cycles[5], two.cycles[5]);
+    EXPECT_GT(two.finished, one.finished);
+    EXPECT_EQ(zero.finished, one.finished);
+    // The strike still ends with the foot ahead, whatever the speed.
+    EXPECT_NEAR(three.kicking[5].x, one.kicking[5].x, 0.01);
 }
 
 TEST(Kicking, StateSixFallsThroughIntoTheRecoveryInOneCall) {

@@ -22,6 +22,10 @@
 - first_touch: tools/ball_drill's ball 8 m straight ahead of the lone striker at its place: the
   striker must touch it within FIRST_TOUCH game seconds (the time from coming within 1 m to the
   ball moving and the dribble's figures are printed).
+- walk_kick: the shipped walkkick.conf's kick from the walk, in real time: the robot walks at a
+  ball placed 1 m ahead and kicks it in its stride, WALK_KICK_RUNS times: the ball must go
+  WALK_KICK_DISTANCE or more along the aim in WALK_KICK_FAR of them, within WALK_KICK_OFF degrees
+  of it in WALK_KICK_AIMED, and no kick may cost a fall (each kick's figures are printed).
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -80,6 +84,14 @@ GOALKEEPER_SEED = 11
 # check leaves room for a loaded machine.
 KICK_RUNS = 3
 KICK_DISTANCE = 3.0
+# The kick from the walk of the shipped walkkick.conf. Measured here in real time, two runs of ten
+# side by side: 2.53 to 2.88 m along the aim, at most 1.9 degrees off it, no fall. The check
+# leaves room for a loaded machine.
+WALK_KICK_RUNS = 10
+WALK_KICK_DISTANCE = 2.0
+WALK_KICK_FAR = 8
+WALK_KICK_OFF = 15.0
+WALK_KICK_AIMED = 8
 
 # The ball 8 m ahead of the striker's place. Measured here in real time, 5 runs of tools/ball_drill:
 # 12.0 to 12.4 s to the first touch (1.4 to 1.6 s of it from within 1 m); the check leaves room
@@ -316,6 +328,37 @@ def first_touch(options):
     require(touch <= FIRST_TOUCH, "the first touch came after %.1f s, later than %.0f s" % (touch, FIRST_TOUCH))
 
 
+def walk_kick(options):
+    from simfield import kick_trials
+
+    build = os.path.dirname(os.path.abspath(options.agent))
+    field = kick_trials.KickField(simulator.find_simulator(options.simulator), os.path.join(build, "kick_trial"),
+                                  os.path.join(options.out_root, "walk_kick"))
+    kicks = []
+    try:
+        for _ in range(WALK_KICK_RUNS):
+            kicks.append(field.walk_kick_once(os.path.join(simulator.REPOSITORY, "config", "walk.conf"),
+                                              os.path.join(simulator.REPOSITORY, "config", "walkkick.conf")))
+            k = kicks[-1]
+            print("walk_kick: %s (ball %+.3f m aside; kick done at %s s, fell at %s s)"
+                  % (kick_trials.summary({"kick": k}), k["spot"][1], k["kicked"], k["fell_at"]))
+    finally:
+        field.close()
+    far = sum(k["distance"] >= WALK_KICK_DISTANCE for k in kicks)
+    aimed = sum(k["off"] is not None and abs(k["off"]) <= WALK_KICK_OFF for k in kicks)
+    distances = [k["distance"] for k in kicks]
+    print("walk_kick: %d kicks from the walk, %.2f to %.2f m along the aim (%.2f on average); %d of them %.1f m or "
+          "more, %d within %.0f degrees of the aim"
+          % (len(kicks), min(distances), max(distances), sum(distances) / len(distances), far, WALK_KICK_DISTANCE,
+             aimed, WALK_KICK_OFF))
+    require(not any(k["fell"] for k in kicks), "the robot fell in a kick from the walk")
+    require(far >= WALK_KICK_FAR, "only %d of %d kicks from the walk went %.1f m or more"
+            % (far, len(kicks), WALK_KICK_DISTANCE))
+    require(aimed >= WALK_KICK_AIMED, "only %d of %d kicks from the walk went within %.0f degrees of the aim"
+            % (aimed, len(kicks), WALK_KICK_OFF))
+
+
+
 class Check:
     def __init__(self, name, run, timeout):
         self.name = name
@@ -337,6 +380,7 @@ CHECKS = [
     Check("goalkeeper", goalkeeper, 600),
     Check("kick", kick, 300),
     Check("first_touch", first_touch, 240),
+    Check("walk_kick", walk_kick, 900),
 ]
 
 

@@ -85,6 +85,25 @@ class KickFiguresTest(unittest.TestCase):
         self.assertAlmostEqual(f["distance"], 3.0, places=2)
 
 
+    def test_the_kick_from_the_walk_is_measured_towards_its_aim(self):
+        # The robot walks along +x but faces 20 degrees to the left; the ball goes 4 m straight
+        # at the aim (10, 0) from where it lay when it came within reach, or 10 degrees aside.
+        for direction, along, off in [(0.0, 4.0, 0.0), (10.0, 4.0 * math.cos(math.radians(10)), 10.0)]:
+            with self.subTest(direction=direction):
+                poses, balls = [], []
+                d = math.radians(direction)
+                for i in range(60):
+                    poses.append((min(0.45, 0.05 * i), 0.0, 20.0, 1.0))
+                    share = min(1.0, max(0.0, (i - 20) / 10.0))
+                    balls.append((0.6 + 4.0 * share * math.cos(d), 4.0 * share * math.sin(d), 0.042))
+                f = kick_trials.kick_figures(frames_of(poses, balls), "", quick=True, aim=(10.0, 0.0))
+                self.assertAlmostEqual(f["distance"], along, places=2)
+                self.assertAlmostEqual(f["off"], off, places=0)
+                # Along the robot's heading instead the same ball is 20 degrees off.
+                g = kick_trials.kick_figures(frames_of(poses, balls), "", quick=True)
+                self.assertAlmostEqual(g["off"], off - 20.0, places=0)
+
+
 class KickConfTest(unittest.TestCase):
     def test_boxes_lie_within_the_joints_ranges(self):
         self.assertEqual(kickconf.box("long.swing.kick_knee", -10.0), (-40.0, 1))

@@ -26,6 +26,10 @@ STAND_AHEAD = 0.06
 SPOTS = [(0.15, 0.05), (0.13, 0.04), (0.17, 0.06), (0.15, 0.035), (0.14, 0.065)]
 # The quick short kick starts this far behind the ball and walks into it.
 QUICK_BALL_AHEAD = 0.6
+# The kick from the walk starts this far behind the ball: it walks at it and kicks in its stride.
+WALK_KICK_BALL_AHEAD = 1.0
+# Where it aims: straight ahead of the start, along the field.
+WALK_KICK_AIM = (10.5, 0.0)
 WAIT = 1.0
 SECONDS = 16.0
 LINGER = 5.0  # game seconds after the kick (standing again) for the ball's roll and bounces
@@ -64,8 +68,10 @@ def _launch(samples, moving):
     return round(speed, 2), round(max(0.0, height), 3)
 
 
-def kick_figures(frames, log, quick=False):
-    """The figures of one kick from the trial's ground truth and the driver's log."""
+def kick_figures(frames, log, quick=False, aim=None):
+    """The figures of one kick from the trial's ground truth and the driver's log. The ball's way
+    is measured along the robot's heading when the ball came within reach, or towards the field
+    point `aim` from where the ball lay then."""
     samples = [s for s in course_frames(frames) if s[2].get("ball")]
     if not samples:
         raise ValueError("no ground truth in play on")
@@ -81,8 +87,11 @@ def kick_figures(frames, log, quick=False):
         figures["score"] = -FALL_PENALTY if fell is not None else -1.0
         return figures
     t_reach, robot, frame = reach
-    heading = math.radians(robot["heading"])
     ball0 = frame["ball"]
+    if aim is None:
+        heading = math.radians(robot["heading"])
+    else:
+        heading = math.atan2(aim[1] - ball0[1], aim[0] - ball0[0])
     moving = next((s for s in samples if s[0] >= t_reach
                    and math.hypot(s[2]["ball"][0] - ball0[0], s[2]["ball"][1] - ball0[1]) > MOVED), None)
     end = samples[-1][2]["ball"]
@@ -114,6 +123,29 @@ class KickField(GaitField):
         self.template = template
         self.quick_walk = quick_walk  # a walk.conf: kick short from the walk
         self.kicks = 0
+
+    def walk_kick_once(self, walk_conf, walk_kick_conf):
+        """The figures of one kick from the walk: the robot walks from START at a ball placed
+        WALK_KICK_BALL_AHEAD ahead and a spot's offset aside (SPOTS in turn, to the right and to
+        the left by turns, so that both feet kick), with the walk engine of `walk_conf` and the
+        kick of `walk_kick_conf`, aiming at WALK_KICK_AIM."""
+        spot = SPOTS[self.kicks % len(SPOTS)]
+        right = self.kicks % 2 == 0
+        self.kicks += 1
+        beside = spot[1] if right else -spot[1]
+        ball = (START[0] + STAND_AHEAD + WALK_KICK_BALL_AHEAD, START[1] - beside)
+
+        def prepare(folder):
+            return ["--walk", os.path.abspath(walk_conf), "--walk-kick", os.path.abspath(walk_kick_conf),
+                    "--wait", "%g" % WAIT, "--aim", "%g,%g" % WALK_KICK_AIM]
+
+        frames, said = self.run_driver(prepare, START, SECONDS, [], "kick done", LINGER, ball)
+        try:
+            figures = kick_figures(frames, said, quick=True, aim=WALK_KICK_AIM)
+        except ValueError as error:
+            raise TrialFailed("the kick cannot be judged: %s" % error)
+        figures["spot"] = [WALK_KICK_BALL_AHEAD, beside]
+        return figures
 
     def check(self, values):
         return self.check_settings(values, kickconf)
