@@ -18,7 +18,8 @@
   out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS;
 - kick: the shipped kicks.conf's long kick, in real time, of a ball placed in front of the right
   foot of a standing robot, KICK_RUNS times: the ball must go KICK_DISTANCE or more on average
-  in the robot's heading, each kick without a fall (the figures are printed).
+  in the robot's heading, each kick without a fall, within KICK_OFF degrees of the heading and
+  moving within KICK_REACH_TO_MOVE seconds of the kick's start (the figures are printed).
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -77,6 +78,8 @@ GOALKEEPER_SEED = 11
 # check leaves room for a loaded machine.
 KICK_RUNS = 3
 KICK_DISTANCE = 3.0
+KICK_OFF = 12.0
+KICK_REACH_TO_MOVE = 1.5
 
 
 class CheckFailed(AssertionError):
@@ -290,8 +293,26 @@ def kick(options):
         field.close()
     mean = sum(k["distance"] for k in kicks) / len(kicks)
     print("kick: %d long kicks, %.2f m on average" % (len(kicks), mean))
-    require(not any(k["fell"] for k in kicks), "the robot fell in a kick")
-    require(mean >= KICK_DISTANCE, "the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
+    faults = kick_faults(kicks)
+    require(not faults, "; ".join(faults))
+
+
+def kick_faults(kicks):
+    """What is wrong with the long kicks' figures: a fall, a direction or a start too far off, or too
+    short a distance on average; empty when nothing is."""
+    faults = []
+    for n, k in enumerate(kicks, 1):
+        if k["fell"]:
+            faults.append("the robot fell in kick %d" % n)
+        if k["off"] is None or abs(k["off"]) > KICK_OFF:
+            faults.append("kick %d went %s degrees off the heading, more than %g"
+                          % (n, "-" if k["off"] is None else "%.1f" % k["off"], KICK_OFF))
+        if k["reach_to_move"] is None or k["reach_to_move"] > KICK_REACH_TO_MOVE:
+            faults.append("the ball of kick %d was not moving %g s after the kick started" % (n, KICK_REACH_TO_MOVE))
+    mean = sum(k["distance"] for k in kicks) / len(kicks) if kicks else 0.0
+    if mean < KICK_DISTANCE:
+        faults.append("the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
+    return faults
 
 
 class Check:
