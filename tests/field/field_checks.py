@@ -74,11 +74,11 @@ TEAM_CROWDING = 0.8
 GOALKEEPER_SHOTS = 10
 GOALKEEPER_KEPT = 3
 GOALKEEPER_SEED = 11
-# The long kick of the shipped kicks.conf: ten kicks in real time from the check's spots went 5.08
-# to 5.73 m (mean 5.42), 2.0 to 2.5 degrees right of the heading, the ball moving 0.80 to 0.88 s
+# The long kick of the shipped kicks.conf: ten kicks in real time from the trials' five spots went
+# 5.85 to 6.32 m (mean 6.09), at most 7.3 degrees off the heading, the ball moving 0.80 to 0.88 s
 # after the kick's start; the check leaves room for a loaded machine.
 KICK_RUNS = 3
-KICK_DISTANCE = 4.5
+KICK_DISTANCE = 5.0
 KICK_OFF = 12.0
 KICK_REACH_TO_MOVE = 1.5
 
