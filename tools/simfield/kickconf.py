@@ -44,8 +44,8 @@ SEARCH = {
         # both legs' pitch joints in every posture: the kicking leg's path, the standing leg's push
         + ["%s.%s_%s" % (p, leg, j) for p in ("shift", "lift", "draw", "swing", "follow")
            for leg in ("kick", "stand") for j in ("hip_pitch", "knee", "ankle_pitch")]
-        # the hips turning: wound up while drawing, into the swing
-        + ["%s.%s_hip_yaw" % (p, leg) for p in ("draw", "swing") for leg in ("kick", "stand")]
+        # the hips turning: wound up from the shift to the draw, back into the swing
+        + ["%s.%s_hip_yaw" % (p, leg) for p in ("shift", "lift", "draw", "swing") for leg in ("kick", "stand")]
         # the legs' rolls through the strike: the foot's path across the ball
         + ["%s.%s" % (p, j) for p in ("draw", "swing") for j in ("kick_hip_roll", "stand_hip_roll")]
         # the arms swinging against the legs
