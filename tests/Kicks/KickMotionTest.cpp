@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Kicks/KickMotion.h"
 #include "Motion/LegGeometry.h"
@@ -148,6 +149,52 @@ TEST(KickMotion, TargetsStayWithinTheJointsRangesWhateverTheSensors) {
                         EXPECT_LE(v, kLegJointMax[side][j]);
                     }
             }
+        }
+    }
+}
+
+// The shipped kicks played cycle by cycle with either leg, from the walk's crouch, while the torso
+// rocks hard: every leg and arm target of the whole motion is a number within its joint's range.
+TEST(KickMotion, ShippedKicksStayWithinEveryJointsRangeOverTheWholeMotion) {
+    KickParameters p;
+    std::string error;
+    ASSERT_TRUE(readKickParameters(std::string(CONFIG_DIR) + "/kicks.conf", p, error)) << error;
+    KickTargets crouch;
+    for (int side = 0; side < 2; ++side) {
+        crouch.leg[side][kHipPitch] = 30;
+        crouch.leg[side][kKnee] = -60;
+        crouch.leg[side][kAnklePitch] = 30;
+        crouch.arm[side][kArmPitch] = -90;
+    }
+    for (KickKind kind : {KickKind::Long, KickKind::Short}) {
+        for (bool leftKicks : {false, true}) {
+            KickMotion motion(p.sequence(kind));
+            motion.start(crouch, leftKicks);
+            int cycle = 0;
+            while (!motion.done()) {
+                // Rates swinging between both ways at up to 300 degrees per second.
+                const double rate = 300 * std::sin(0.7 * cycle);
+                motion.tick(KickSensors{rate, -rate});
+                ++cycle;
+                const KickTargets& t = motion.targets();
+                for (int side = 0; side < 2; ++side) {
+                    for (int j = 0; j < kLegJoints; ++j) {
+                        ASSERT_TRUE(std::isfinite(t.leg[side][j]));
+                        EXPECT_GE(t.leg[side][j], kLegJointMin[side][j]) << cycle << " " << j;
+                        EXPECT_LE(t.leg[side][j], kLegJointMax[side][j]) << cycle << " " << j;
+                    }
+                    for (int j = 0; j < kArmJoints; ++j) {
+                        ASSERT_TRUE(std::isfinite(t.arm[side][j]));
+                        EXPECT_GE(t.arm[side][j], kickArmJointMin(side == 0, j)) << cycle;
+                        EXPECT_LE(t.arm[side][j], kickArmJointMax(side == 0, j)) << cycle;
+                    }
+                }
+            }
+            // Each phase ends on a whole cycle: at most one more cycle than planned per phase.
+            const double played = cycle * KickMotion::kCycleSeconds;
+            EXPECT_GE(played, motion.duration() - 1e-9);
+            EXPECT_LE(played,
+                      motion.duration() + KickMotion::kCycleSeconds * p.sequence(kind).postures);
         }
     }
 }

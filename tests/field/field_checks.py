@@ -18,7 +18,8 @@
   out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS;
 - kick: the shipped kicks.conf's long kick, in real time, of a ball placed in front of the right
   foot of a standing robot, KICK_RUNS times: the ball must go KICK_DISTANCE or more on average
-  in the robot's heading, each kick without a fall (the figures are printed);
+  in the robot's heading, each kick without a fall, within KICK_OFF degrees of the heading and
+  moving within KICK_REACH_TO_MOVE seconds of the kick's start (the figures are printed).
 - first_touch: tools/ball_drill's ball 8 m straight ahead of the lone striker at its place: the
   striker must touch it within FIRST_TOUCH game seconds (the time from coming within 1 m to the
   ball moving and the dribble's figures are printed).
@@ -80,10 +81,13 @@ TEAM_CROWDING = 0.8
 GOALKEEPER_SHOTS = 10
 GOALKEEPER_KEPT = 3
 GOALKEEPER_SEED = 11
-# The long kick of the shipped kicks.conf (docs/measurements.md has the measured figures); the
-# check leaves room for a loaded machine.
+# The long kick of the shipped kicks.conf: ten kicks in real time from the trials' five spots went
+# 5.85 to 6.32 m (mean 6.09), at most 7.3 degrees off the heading, the ball moving 0.80 to 0.88 s
+# after the kick's start; the check leaves room for a loaded machine.
 KICK_RUNS = 3
-KICK_DISTANCE = 3.0
+KICK_DISTANCE = 5.0
+KICK_OFF = 12.0
+KICK_REACH_TO_MOVE = 1.5
 # The kick from the walk of the shipped walkkick.conf. Measured here in real time, two runs of ten
 # side by side: 2.53 to 2.88 m along the aim, at most 1.9 degrees off it, no fall. The check
 # leaves room for a loaded machine.
@@ -312,8 +316,26 @@ def kick(options):
         field.close()
     mean = sum(k["distance"] for k in kicks) / len(kicks)
     print("kick: %d long kicks, %.2f m on average" % (len(kicks), mean))
-    require(not any(k["fell"] for k in kicks), "the robot fell in a kick")
-    require(mean >= KICK_DISTANCE, "the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
+    faults = kick_faults(kicks)
+    require(not faults, "; ".join(faults))
+
+
+def kick_faults(kicks):
+    """What is wrong with the long kicks' figures: a fall, a direction or a start too far off, or too
+    short a distance on average; empty when nothing is."""
+    faults = []
+    for n, k in enumerate(kicks, 1):
+        if k["fell"]:
+            faults.append("the robot fell in kick %d" % n)
+        if k["off"] is None or abs(k["off"]) > KICK_OFF:
+            faults.append("kick %d went %s degrees off the heading, more than %g"
+                          % (n, "-" if k["off"] is None else "%.1f" % k["off"], KICK_OFF))
+        if k["reach_to_move"] is None or k["reach_to_move"] > KICK_REACH_TO_MOVE:
+            faults.append("the ball of kick %d was not moving %g s after the kick started" % (n, KICK_REACH_TO_MOVE))
+    mean = sum(k["distance"] for k in kicks) / len(kicks) if kicks else 0.0
+    if mean < KICK_DISTANCE:
+        faults.append("the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
+    return faults
 
 
 def first_touch(options):
@@ -356,7 +378,6 @@ def walk_kick(options):
             % (far, len(kicks), WALK_KICK_DISTANCE))
     require(aimed >= WALK_KICK_AIMED, "only %d of %d kicks from the walk went within %.0f degrees of the aim"
             % (aimed, len(kicks), WALK_KICK_OFF))
-
 
 
 class Check:

@@ -14,11 +14,15 @@ import toolpath
 SCRIPT = os.path.join(toolpath.REPOSITORY, "tests", "field", "field_checks.py")
 
 
-def load_checks():
+def load_module():
     spec = importlib.util.spec_from_file_location("field_checks", SCRIPT)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
-    return module.CHECKS
+    return module
+
+
+def load_checks():
+    return load_module().CHECKS
 
 
 def run(*arguments, simulator="/nonexistent/rcssserver3d"):
@@ -64,6 +68,35 @@ class FieldChecksTest(unittest.TestCase):
                     if status == 77:
                         self.assertEqual(len(result.stdout.splitlines()), 1, result.stdout)
                         self.assertEqual(os.listdir(out), [])
+
+
+class KickFaultsTest(unittest.TestCase):
+    """The kick check's verdict on made-up figures, around each of its bounds."""
+
+    def test_each_bound_is_judged(self):
+        m = load_module()
+        good = {"distance": m.KICK_DISTANCE + 1.0, "off": 2.0, "fell": False, "reach_to_move": 0.9}
+
+        def kicks(**change):
+            return [dict(good), dict(good, **change), dict(good)]
+
+        cases = [
+            ("good kicks", kicks(), []),
+            ("off just within", kicks(off=-m.KICK_OFF), []),
+            ("a fall", kicks(fell=True), ["the robot fell in kick 2"]),
+            ("off too far", kicks(off=m.KICK_OFF + 0.5), ["kick 2 went %.1f degrees off" % (m.KICK_OFF + 0.5)]),
+            ("ball never moved", kicks(off=None, reach_to_move=None), ["kick 2 went - degrees off",
+                                                                        "the ball of kick 2 was not moving"]),
+            ("slow start", kicks(reach_to_move=m.KICK_REACH_TO_MOVE + 0.1), ["the ball of kick 2 was not moving"]),
+            ("short on average", kicks(distance=m.KICK_DISTANCE - 3.5), ["on average, under"]),
+            ("no kicks", [], ["0.00 m on average"]),
+        ]
+        for name, figures, wanted in cases:
+            with self.subTest(name):
+                faults = m.kick_faults(figures)
+                self.assertEqual(len(faults), len(wanted), faults)
+                for fault, text in zip(faults, wanted):
+                    self.assertIn(text, fault)
 
 
 if __name__ == "__main__":

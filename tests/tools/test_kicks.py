@@ -106,17 +106,38 @@ class KickFiguresTest(unittest.TestCase):
 
 class KickConfTest(unittest.TestCase):
     def test_boxes_lie_within_the_joints_ranges(self):
-        self.assertEqual(kickconf.box("long.swing.kick_knee", -10.0), (-40.0, 1))
-        self.assertEqual(kickconf.box("long.shift.stand_hip_roll", -15.0), (-25, 15.0))
-        self.assertEqual(kickconf.box("long.swing.duration", 0.1), (0.05, 0.16000000000000003))
-        low, high = kickconf.box("long.ankle_pitch_gain", 0.01)
-        self.assertAlmostEqual(low, 0.01 - kickconf.GAIN_HALF_WIDTH)
-        self.assertAlmostEqual(high, 0.01 + kickconf.GAIN_HALF_WIDTH)
-        for name in ("long.swing.kick_knee", "long.draw.duration"):
+        # The long kick is searched over the joints' whole ranges, the short one around its start.
+        cases = [
+            ("long.swing.kick_knee", -10.0, (-130, 1)),
+            ("long.shift.stand_hip_roll", -15.0, (-25, 45)),
+            ("long.draw.stand_hip_yaw", 0.0, (-90, 1)),
+            ("long.swing.stand_arm_pitch", -90.0, (-120, 120)),
+            ("long.swing.duration", 0.1, kickconf.DURATION_BOX),
+            ("short.strike.kick_knee", -10.0, (-40.0, 1)),
+            ("short.shift.stand_hip_roll", -15.0, (-25, 15.0)),
+            ("short.strike.duration", 0.1, (0.05, 0.16000000000000003)),
+        ]
+        for name, start, wanted in cases:
+            with self.subTest(name=name):
+                self.assertEqual(kickconf.box(name, start), wanted)
+        for name in ("long.ankle_pitch_gain", "short.ankle_pitch_gain"):
+            low, high = kickconf.box(name, 0.01)
+            self.assertAlmostEqual(low, 0.01 - kickconf.GAIN_HALF_WIDTH)
+            self.assertAlmostEqual(high, 0.01 + kickconf.GAIN_HALF_WIDTH)
+        for name in ("long.swing.kick_knee", "long.draw.duration", "short.draw.duration"):
             start = -10.0 if "knee" in name else 0.25
             for share in (0.0, 0.3, 1.0):
                 value = kickconf.from_share(name, share, start)
                 self.assertAlmostEqual(kickconf.to_share(name, value, start), share)
+
+    def test_the_long_kicks_search_moves_every_phase_but_the_settling(self):
+        names = kickconf.searched("long", kickconf.read(CONFIG))
+        for posture in ("shift", "lift", "draw", "swing", "follow"):
+            for setting in ("duration", "kick_hip_pitch", "kick_knee", "kick_ankle_pitch", "stand_hip_pitch",
+                            "stand_knee", "stand_ankle_pitch"):
+                self.assertIn("long.%s.%s" % (posture, setting), names)
+        self.assertFalse([n for n in names if n.startswith("long.settle.")])
+        self.assertEqual(len(names), len(set(names)))
 
     def test_every_searched_setting_is_in_the_shipped_file(self):
         values = kickconf.read(CONFIG)
@@ -133,12 +154,14 @@ class KickConfTest(unittest.TestCase):
             path = os.path.join(folder, "kicks.conf")
             kickconf.write(path, values, template)
             self.assertIsNone(kickconf.check(driver, path))
-            # The highest end of every box is still within its joint's range.
-            edge = dict(values)
-            for name in kickconf.searched("long", values):
-                edge[name] = kickconf.from_share(name, 1.0, values[name])
-            kickconf.write(path, edge, template)
-            self.assertIsNone(kickconf.check(driver, path))
+            # Both ends of every box are still within their joints' ranges.
+            for share in (0.0, 1.0):
+                edge = dict(values)
+                for kind in ("long", "short"):
+                    for name in kickconf.searched(kind, values):
+                        edge[name] = kickconf.from_share(name, share, values[name])
+                kickconf.write(path, edge, template)
+                self.assertIsNone(kickconf.check(driver, path), "share %g" % share)
             values["long.swing.kick_knee"] = -131
             kickconf.write(path, values, template)
             line = next(n for n, text in enumerate(template.splitlines(), 1)

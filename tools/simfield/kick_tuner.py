@@ -10,18 +10,20 @@ import os
 from . import kick_trials, kickconf, simulator, tuner
 
 KICK_SIGMA0 = 0.08
+# A whole-motion search's boxes are the joints' whole ranges: the same step is a smaller share.
+WHOLE_MOTION_SIGMA0 = 0.03
 
 
 class KickSpace:
     """The searched settings of one kick (kickconf.SEARCH), each held by the study as its share
     of its box around the start file's value; the other settings keep the start file's values."""
 
-    sigma0 = KICK_SIGMA0
     best_file = "search_best.conf"
     verified_file = "kicks.conf"
 
     def __init__(self, kind, start, template=None):
         self.kind = kind
+        self.sigma0 = WHOLE_MOTION_SIGMA0 if kind in kickconf.WHOLE_MOTION else KICK_SIGMA0
         self.start = dict(start)
         self.names = kickconf.searched(kind, start)
         self.template = template

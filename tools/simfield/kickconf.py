@@ -2,8 +2,11 @@
 
 kicks.conf has walk.conf's layout (one "name value" line per setting), so it is read and written
 with walkconf.read and walkconf.render. The tuner moves some settings of one kick (SEARCH below:
-the timing and the joints that give the kick its power and balance), each within a box around the
-start file's value cut to the joint's range, and held by the study as its share of that box.
+the timing and the joints that give the kick its power and balance), each held by the study as
+its share of a box. The short kick's boxes lie around the start file's values, cut to the joints'
+ranges. The long kick is searched as a whole motion: every key posture's joints of both legs,
+the hips' turn, both arms and every phase's timing, each box the joint's whole range (DURATION_BOX
+for the timing), so that the search can move the kick's design and not only nudge one posture set.
 Whether a candidate is sound is for the agent's own reader to say (kick_trial --check-kicks).
 """
 
@@ -14,6 +17,9 @@ ANGLE_HALF_WIDTH = 30.0
 GAIN_HALF_WIDTH = 0.02
 DURATION_SHARE = (0.5, 1.6)  # the box of a duration: these shares of the start value
 JOINT_GAIN_BOX = (40.0, 150.0)
+# The kinds searched over the joints' whole ranges, and their phases' box in seconds.
+WHOLE_MOTION = ("long",)
+DURATION_BOX = (0.04, 0.6)
 
 # The joints' ranges as the agent's reader takes them (src/Kicks/KickParameters.cpp): postures
 # are written for the right leg kicking and the left one standing.
@@ -29,18 +35,24 @@ RANGES = {
 
 # The searched settings of each kick, without the kick's prefix.
 SEARCH = {
-    "long": [
-        "shift.duration", "shift.kick_hip_roll", "shift.stand_hip_roll", "shift.stand_ankle_roll",
-        "lift.duration", "lift.kick_hip_pitch", "lift.kick_knee", "lift.kick_ankle_pitch",
-        "draw.duration", "draw.kick_hip_pitch", "draw.kick_knee", "draw.kick_ankle_pitch",
-        "draw.stand_hip_pitch", "draw.stand_knee", "draw.stand_ankle_pitch",
-        "swing.duration", "swing.kick_hip_pitch", "swing.kick_knee", "swing.kick_ankle_pitch",
-        "swing.stand_hip_pitch", "swing.stand_knee", "swing.stand_ankle_pitch", "swing.kick_hip_roll",
-        "swing.kick_arm_pitch", "swing.stand_arm_pitch",
-        "follow.duration", "follow.kick_hip_pitch", "follow.kick_knee", "follow.kick_ankle_pitch",
-        "follow.stand_hip_pitch", "follow.stand_knee", "follow.stand_ankle_pitch",
-        "ankle_pitch_gain", "ankle_roll_gain", "hip_roll_gain",
-    ],
+    "long": (
+        # every phase's timing; the standing leg's balance
+        ["%s.duration" % p for p in ("shift", "lift", "draw", "swing", "follow")]
+        + ["ankle_pitch_gain", "ankle_roll_gain", "hip_roll_gain"]
+        # the weight over the standing foot
+        + ["shift.%s" % j for j in ("kick_hip_roll", "stand_hip_roll", "stand_ankle_roll", "kick_ankle_roll")]
+        # both legs' pitch joints in every posture: the kicking leg's path, the standing leg's push
+        + ["%s.%s_%s" % (p, leg, j) for p in ("shift", "lift", "draw", "swing", "follow")
+           for leg in ("kick", "stand") for j in ("hip_pitch", "knee", "ankle_pitch")]
+        # the hips turning: wound up from the shift to the draw, back into the swing
+        + ["%s.%s_hip_yaw" % (p, leg) for p in ("shift", "lift", "draw", "swing") for leg in ("kick", "stand")]
+        # the legs' rolls through the strike: the foot's path across the ball
+        + ["%s.%s" % (p, j) for p in ("draw", "swing") for j in ("kick_hip_roll", "stand_hip_roll")]
+        # the arms swinging against the legs
+        + ["%s.%s_arm_pitch" % (p, side) for p in ("lift", "draw", "swing", "follow")
+           for side in ("kick", "stand")]
+        + ["swing.stand_arm_roll"]
+    ),
     "short": [
         "shift.duration", "shift.kick_hip_roll", "shift.stand_hip_roll",
         "draw.duration", "draw.kick_hip_pitch", "draw.kick_knee", "draw.kick_ankle_pitch",
@@ -58,6 +70,9 @@ def searched(kind, start):
 def box(name, start_value):
     """The search box (low, high) of a setting around its start value."""
     last = name.rsplit(".", 1)[-1]
+    whole = name.split(".", 1)[0] in WHOLE_MOTION
+    if last == "duration" and whole:
+        return DURATION_BOX
     if last == "duration":
         low, high = start_value * DURATION_SHARE[0], start_value * DURATION_SHARE[1]
         limit = RANGES["duration"]
@@ -65,6 +80,8 @@ def box(name, start_value):
         return JOINT_GAIN_BOX
     elif last.endswith("_gain"):
         return start_value - GAIN_HALF_WIDTH, start_value + GAIN_HALF_WIDTH
+    elif whole:
+        return RANGES[last]
     else:
         low, high = start_value - ANGLE_HALF_WIDTH, start_value + ANGLE_HALF_WIDTH
         limit = RANGES[last]
