@@ -5,7 +5,8 @@
 
 // The walk engine's settings, read once at start from walk.conf. Lengths in metres, angles in
 // degrees, times in seconds. The names in the file are the member names; the file must give
-// every one, and the values here are those of the shipped config/walk.conf.
+// every one but the optional stride_scale, and the values here are those of the config/walk.conf
+// the engine first walked with.
 struct WalkParameters {
     // Timing and shape of a step.
     double step_duration = 0.18;  // one step, lift-off to touch-down of the swinging foot
@@ -30,6 +31,10 @@ struct WalkParameters {
     // A step's shares of the largest step forwards, sideways and turning add up to at most 1,
     // with this much more for turning while walking forwards (share times share).
     double turn_coupling = 2;
+    // Optional (1 when the file leaves it out): the steps forwards and backwards are this much
+    // longer than the wanted speed takes, making up for the feet slipping back on the grass, so
+    // that the robot goes at the speed it is asked.
+    double stride_scale = 1;
 
     // Balance feedback from the torso's gyroscope (degrees of joint per degree/second of rate)
     // and from its tilt (metres of step placement per degree of tilt).
@@ -48,6 +53,9 @@ struct WalkParameters {
     // cycle the server takes to report an angle.
     double joint_lead = 0;
 };
+
+// A step lasts whole server cycles: the first number of them that reaches step_duration.
+double stepSeconds(const WalkParameters& parameters);
 
 // Reads `path`. Every setting must appear exactly once as "name value" on a line of its own;
 // "#" starts a comment. On any fault the result is false, `parameters` is untouched and `error`
