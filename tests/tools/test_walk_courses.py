@@ -214,7 +214,7 @@ def reader_table():
         for name, expression in re.findall(r"constexpr double (\w+) = ([^;\[]+);", f.read()):
             constants[name] = eval(expression, {}, dict(constants))
     with open(os.path.join(toolpath.REPOSITORY, "src", "Motion", "WalkParameters.cpp")) as f:
-        rows = re.findall(r'\{"(\w+)", &WalkParameters::\w+, ([^,]+), ([^}]+)\}', f.read())
+        rows = re.findall(r'\{"(\w+)", &WalkParameters::\w+, ([^,]+), ([^,}]+)(?:, true)?\}', f.read())
     return {name: (eval(low, {}, constants), eval(high, {}, constants)) for name, low, high in rows}
 
 
@@ -259,8 +259,8 @@ class WalkConf(unittest.TestCase):
         self.assertEqual(walkconf.searched(start), ["step_duration", "hip_height", "max_forward", "joint_gain"])
         self.assertEqual(walkconf.searched(start, ["max_forward", "hip_height", "max_forward"]),
                          ["max_forward", "hip_height"])
-        with self.assertRaisesRegex(ValueError, "cannot search arm_swing, deceleration"):
-            walkconf.searched(start, ["arm_swing", "deceleration"])
+        with self.assertRaisesRegex(ValueError, "cannot search arm_swing, turn_coupling"):
+            walkconf.searched(start, ["arm_swing", "turn_coupling"])
         with self.assertRaisesRegex(ValueError, "the start file does not set torso_lean"):
             walkconf.searched(start, ["torso_lean"])
         low, high = walkconf.SEARCH["max_forward"]

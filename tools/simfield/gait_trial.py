@@ -285,7 +285,7 @@ class WalkField(GaitField):
         frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
                                        course.linger, course.ball)
         try:
-            return course.score(frames, said)
+            return course.score(frames, said, values)
         except ValueError as error:
             raise TrialFailed("the %s course cannot be judged: %s" % (course.name, error))
 

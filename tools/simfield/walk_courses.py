@@ -9,8 +9,12 @@ moment after the driver says it is done.
   stand. Score: metres along the start heading per second, less gait.VEER_PENALTY per degree of
   veer beyond gait.VEER_ALLOWED (measured SPRINT_VEER_DISTANCE from the start), less
   STOP_PENALTY per second that standing still takes beyond STOP_ALLOWED (from the driver's "stop
-  after" to its "standing after"; STOP_WINDOW when it never stands), and FALL_PENALTY for a fall
-  while walking or stopping.
+  after" to its "standing after"; STOP_WINDOW when it never stands), HALT_PENALTY per second
+  that the torso takes beyond HALT_ALLOWED to come to rest after the stop (the ground truth's
+  halt time: from then on it stays within HALT_DISTANCE of where it ends), and FALL_PENALTY for a
+  fall while walking or stopping. When the asked speed is known (the walk.conf's max_forward),
+  the sprint's speed over it is its tracking, and TRACK_PENALTY per unit of tracking below
+  TRACK_ALLOWED is subtracted: a walk must go at the speed it is asked.
 - side_right, side_left: sideways at gain 1 for SIDE_SECONDS. Score: metres gone in the asked
   direction, across the start heading, per second, less FALL_PENALTY for a fall.
 - turn: turning left on the spot at the top rate for TURN_SECONDS. Score: degrees turned per
@@ -39,6 +43,11 @@ SPRINT_VEER_DISTANCE = 5.0
 STOP_WINDOW = 3.0
 STOP_ALLOWED = 1.0
 STOP_PENALTY = 0.1
+HALT_ALLOWED = 0.4
+HALT_DISTANCE = 0.04
+HALT_PENALTY = 0.5
+TRACK_ALLOWED = 0.95
+TRACK_PENALTY = 2.0
 SIDE_START = (-8.0, 0.0, 0.0)
 SIDE_SECONDS = 6.0
 TURN_START = (-8.0, 0.0, 0.0)
@@ -68,10 +77,11 @@ class Course:
         self.linger = linger
         self.ball = ball
 
-    def score(self, frames, log=""):
-        """The course's figures (with "score" and "fell") from its frames and the driver's log."""
+    def score(self, frames, log="", values=None):
+        """The course's figures (with "score" and "fell") from its frames and the driver's log;
+        `values`, the walk.conf walked, tells the speed the sprint asks for."""
         if self.name == "sprint":
-            return sprint_walk(frames, log)
+            return sprint_walk(frames, log, wanted=(values or {}).get("max_forward"))
         if self.name in ("side_right", "side_left"):
             return sideways_walk(frames, 1 if self.name == "side_right" else -1)
         if self.name == "turn":
@@ -154,11 +164,27 @@ def _fall_figures(fall):
     return {"fell": fall is not None, "fall_time": None if fall is None else round(fall, 2)}
 
 
-def sprint_walk(frames, log, seconds=SPRINT_SECONDS, window=STOP_WINDOW):
-    """The straight figures over the sprint, and how the robot came to a stand after it."""
+def halt_time(track, stop):
+    """Seconds from `stop` until the torso came to rest: from then on it stays within
+    HALT_DISTANCE of where the track ends. 0 when it never moved that far after the stop."""
+    after = [(t, robot) for t, robot in track if t >= stop]
+    if not after:
+        return None
+    end = after[-1][1]
+    moving = [t for t, robot in after if math.hypot(robot["x"] - end["x"], robot["y"] - end["y"]) > HALT_DISTANCE]
+    return round(max(moving) - stop, 2) if moving else 0.0
+
+
+def sprint_walk(frames, log, seconds=SPRINT_SECONDS, window=STOP_WINDOW, wanted=None):
+    """The straight figures over the sprint, how it tracks the `wanted` speed (m/s, None:
+    unknown), and how the robot came to a stand and to rest after it."""
     figures = gait.straight_walk(frames, seconds, veer_distance=SPRINT_VEER_DISTANCE)
     score = figures["score"]
-    stop_time = None
+    tracking = None
+    if wanted:
+        tracking = round(figures["speed"] / wanted, 3)
+        score -= TRACK_PENALTY * max(0.0, TRACK_ALLOWED - tracking)
+    stop_time = halted = None
     fell_stopping = False
     if not figures["fell"]:
         stopping = [s for s in gait.course_track(frames) if seconds < s[0] <= seconds + window + 1e-6]
@@ -171,7 +197,12 @@ def sprint_walk(frames, log, seconds=SPRINT_SECONDS, window=STOP_WINDOW):
         if stop is not None and stood is not None:
             stop_time = round(stood - stop, 2)
         score -= STOP_PENALTY * max(0.0, (window if stop_time is None else stop_time) - STOP_ALLOWED)
-    figures.update(stop_time=stop_time, fell_stopping=fell_stopping, score=round(score, 4))
+        if fall is None:
+            halted = halt_time([s for s in gait.course_track(frames) if s[0] <= seconds + window + 1e-6],
+                               seconds if stop is None else stop)
+            score -= HALT_PENALTY * max(0.0, (window if halted is None else halted) - HALT_ALLOWED)
+    figures.update(stop_time=stop_time, halt_time=halted, tracking=tracking, fell_stopping=fell_stopping,
+                   score=round(score, 4))
     return figures
 
 
@@ -270,8 +301,11 @@ def describe(name, f):
     if name == "sprint":
         stop = "never stood within %.0f s" % STOP_WINDOW if f["stop_time"] is None else \
             "standing %.2f s after the stop" % f["stop_time"]
-        return ("sprint at gain 1 for %.0f s: %.3f m/s over %.2f m, veer over %.0f m %.1f degrees, %s; %s"
-                % (SPRINT_SECONDS, f["speed"], f["forward"], SPRINT_VEER_DISTANCE, f["veer"], fall,
+        if f.get("halt_time") is not None:
+            stop += ", at rest %.2f s after it" % f["halt_time"]
+        tracking = "" if f.get("tracking") is None else " (%.2f of the speed asked)" % f["tracking"]
+        return ("sprint at gain 1 for %.0f s: %.3f m/s%s over %.2f m, veer over %.0f m %.1f degrees, %s; %s"
+                % (SPRINT_SECONDS, f["speed"], tracking, f["forward"], SPRINT_VEER_DISTANCE, f["veer"], fall,
                    stop if not f["fell"] or f["fell_stopping"] else "no stop"))
     if name in ("side_right", "side_left"):
         return ("sideways to the %s: %.3f m/s (%.2f m in %.1f s, %.2f m forwards, turned %.0f degrees), %s"
