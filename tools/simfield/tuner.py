@@ -82,8 +82,10 @@ class WalkSpace:
     sigma0 = WALK_SIGMA0
     best_file = "search_best.conf"
 
-    def __init__(self, start, names=None, template=None, courses=None):
+    def __init__(self, start, names=None, template=None, courses=None, sigma0=None):
         self.start = dict(start)
+        if sigma0 is not None:
+            self.sigma0 = sigma0
         self.names = walkconf.searched(start, names)
         self.template = template
         self.courses = list(courses or walk_courses.COURSES.values())
@@ -459,6 +461,9 @@ def parser():
     walk.add_argument("--walk-settings", metavar="NAMES",
                       help="comma-separated settings to search (default every one of %s that the start file "
                            "sets)" % ", ".join(walkconf.SEARCH))
+    walk.add_argument("--sigma", type=float, metavar="SHARE",
+                      help="the search's first step size as a share of each setting's search box (default %g); "
+                           "a resumed study keeps the step size it has reached" % WALK_SIGMA0)
     walk.add_argument("--courses", default=",".join(walk_courses.GROUPS),
                       help="the courses of a walk (default %s)" % ",".join(walk_courses.GROUPS))
     walk.add_argument("--verify", type=int, default=VERIFY_CANDIDATES, metavar="K",
@@ -605,7 +610,7 @@ def _search_walk(args, courses, say):
     start, template = read
     try:
         names = args.walk_settings.split(",") if args.walk_settings else None
-        space = WalkSpace(start, names, template, courses)
+        space = WalkSpace(start, names, template, courses, args.sigma)
     except ValueError as error:
         say("tools/tune_gait: --walk-settings: %s" % error)
         return EXIT_USAGE
@@ -735,6 +740,9 @@ def main(argv=None):
     if args.trials < least_trials or args.workers < 1 or args.repeats < 1:
         say("tools/tune_gait: --trials%s, --workers and --repeats must be at least 1"
             % (" (with --walk, at least 0)" if walk_mode else ""))
+        return EXIT_USAGE
+    if args.sigma is not None and not 0 < args.sigma <= 1:
+        say("tools/tune_gait: --sigma must be above 0 and at most 1")
         return EXIT_USAGE
     if args.verify < 0 or args.verify_runs < 1:
         say("tools/tune_gait: --verify must be at least 0 and --verify-runs at least 1")
