@@ -60,9 +60,9 @@ bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error, bool hurry)
         // In a hurry the top speed holds over a narrow cone; the engine itself shortens a step
         // that turns too much for its speed.
         const double fullSpeedAngle = hurry ? kHurryFullSpeedAngle : 0;
-        const double ahead = std::max(
-            0.0, std::min(1.0, (kEngineTurnOnlyAngle - std::fabs(ang)) /
-                                   (kEngineTurnOnlyAngle - fullSpeedAngle)));
+        const double ahead =
+            std::max(0.0, std::min(1.0, (kEngineTurnOnlyAngle - std::fabs(ang)) /
+                                            (kEngineTurnOnlyAngle - fullSpeedAngle)));
         const double nearness = std::min(1.0, (distance - error) / kEngineSlowDownDistance + 0.2);
         walkSpeed = std::max(0.0, ahead * nearness);
         walkDiv =

@@ -121,7 +121,8 @@ WalkVelocity WalkEngine::nextVelocity(const WalkVelocity& from) const {
     const double dt = kCycleSeconds;
     const WalkVelocity target = stopping_ ? WalkVelocity() : wanted_;
     WalkVelocity next;
-    next.forward = approach(from.forward, target.forward, p_.acceleration * dt, p_.deceleration * dt);
+    next.forward =
+        approach(from.forward, target.forward, p_.acceleration * dt, p_.deceleration * dt);
     next.left = approach(from.left, target.left, p_.acceleration * dt, p_.deceleration * dt);
     next.turn =
         approach(from.turn, target.turn, p_.turn_acceleration * dt, p_.turn_acceleration * dt);

@@ -87,8 +87,8 @@ std::string checkWalkParameters(const WalkParameters& p) {
 
 bool readWalkParameters(const std::string& path, WalkParameters& parameters, std::string& error) {
     WalkParameters read = parameters;
-    // A file without an optional setting walks as before it existed.
-    read.stride_scale = WalkParameters().stride_scale;
+    // A file without the optional setting walks as before it existed.
+    read.stride_scale = 1;
     int lines[kSettingCount];
     if (!readSettingsFile(path, kSettings, read, error, lines)) return false;
     const std::string problem = checkWalkParameters(read);

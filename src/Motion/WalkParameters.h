@@ -5,8 +5,8 @@
 
 // The walk engine's settings, read once at start from walk.conf. Lengths in metres, angles in
 // degrees, times in seconds. The names in the file are the member names; the file must give
-// every one but the optional stride_scale, and the values here are those of the config/walk.conf
-// the engine first walked with.
+// every one but the optional stride_scale, and the values here are those of the shipped
+// config/walk.conf.
 struct WalkParameters {
     // Timing and shape of a step.
     double step_duration = 0.18;  // one step, lift-off to touch-down of the swinging foot
@@ -31,9 +31,9 @@ struct WalkParameters {
     // A step's shares of the largest step forwards, sideways and turning add up to at most 1,
     // with this much more for turning while walking forwards (share times share).
     double turn_coupling = 2;
-    // Optional (1 when the file leaves it out): the steps forwards and backwards are this much
-    // longer than the wanted speed takes, making up for the feet slipping back on the grass, so
-    // that the robot goes at the speed it is asked.
+    // Optional (1 when the file leaves it out, as before it existed): the steps forwards and
+    // backwards are this much longer than the wanted speed takes, making up for the feet slipping
+    // back on the grass, so that the robot goes at the speed it is asked.
     double stride_scale = 1;
 
     // Balance feedback from the torso's gyroscope (degrees of joint per degree/second of rate)

@@ -180,8 +180,8 @@ TEST_F(GoToPos, InAHurryTheEngineGoesAtItsTopSpeedTowardsATargetNearlyAhead) {
         {0, 0.5, true, (0.5 - 0.3 + 0.2 * 0.8) / 0.8 * top},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.angle << " degrees, " << c.distance << " m, hurry "
-                                        << c.hurry);
+        SCOPED_TRACE(testing::Message()
+                     << c.angle << " degrees, " << c.distance << " m, hurry " << c.hurry);
         WalkEngine engine(parameters);
         SkillTestBody<Player> body;
         Scene scene = atOrigin();
