@@ -12,6 +12,7 @@ time is replaced as well.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -225,8 +226,12 @@ class GaitField:
                     last_t, advanced = frame["t"], time.monotonic()
                 if frame["t"] - t0 >= seconds or robot["up"] < report.LYING_UP:
                     return
-                if said_at is None and until and _said(driver_log_path, until):
-                    said_at = frame["t"]
+                if said_at is None and until:
+                    said = said_seconds(driver_log_path, until)
+                    if said is not None:
+                        # By the driver's own clock: on a loaded machine the monitor's frames
+                        # lag behind the game, and the course must not end before they show it.
+                        said_at = frame["t"] if said < 0 else t0 + said
                 if said_at is not None and frame["t"] - said_at >= linger:
                     return
             if time.monotonic() - advanced > STALL_LIMIT:
@@ -305,9 +310,19 @@ def _tail(path):
     return ": " + lines[-1] if lines else ""
 
 
-def _said(path, text):
+def said_seconds(path, text):
+    """The seconds N of the driver's first line with `text` ("... after N s"), -1 for such a line
+    without a time, None when the log (at `path`) has none."""
     try:
-        with open(path) as log:
-            return text in log.read()
+        with open(path, errors="replace") as log:
+            said = log.read()
     except OSError:
-        return False
+        return None
+    for line in said.splitlines():
+        if text in line:
+            found = re.search(r"after ([-+0-9.eE]+) s$", line)
+            try:
+                return float(found.group(1)) if found else -1.0
+            except ValueError:
+                return -1.0
+    return None
