@@ -309,3 +309,22 @@ class WalkConf(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Spread(unittest.TestCase):
+    def test_each_run_and_the_least_mean_largest_and_falls(self):
+        courses = walk_courses.select("sprint,turn")
+        runs = [
+            {"sprint": {"speed": 0.9, "tracking": 0.95, "halt_time": 0.3, "stop_time": 0.9, "fell": False},
+             "turn": {"rate": 120.0, "drift": 0.1, "fell": False}},
+            {"sprint": {"speed": 1.1, "tracking": 0.97, "halt_time": None, "stop_time": None, "fell": True},
+             "turn": None},
+        ]
+        lines = walk_courses.spread(runs, courses)
+        self.assertEqual(lines[0], "sprint: 2 runs, 1 with a fall")
+        self.assertEqual(lines[1], "  m/s: 0.900 1.100 (least 0.900, mean 1.000, largest 1.100, spread 0.200)")
+        self.assertEqual(lines[3], "  s to rest after the stop: 0.30 - (least 0.30, mean 0.300, largest 0.30, spread 0.00)")
+        # A course that no run walked is left out; one run of the turn is its spread.
+        self.assertIn("turn: 1 runs, 0 with a fall", lines)
+        self.assertIn("  degrees/s: 120.0 (least 120.0, mean 120.000, largest 120.0, spread 0.0)", lines)
+        self.assertEqual(walk_courses.spread([], courses), [])

@@ -471,6 +471,9 @@ def parser():
                            "OUT/walk.conf (default %d; 0: no verification)" % VERIFY_CANDIDATES)
     walk.add_argument("--verify-runs", type=int, default=VERIFY_RUNS, metavar="N",
                       help="real-time walks per verified candidate (default %d)" % VERIFY_RUNS)
+    walk.add_argument("--measure-runs", type=int, default=1, metavar="N",
+                      help="with --measure-walk: walk the courses N times (on --workers servers at once) and "
+                           "print each run's figures and their spread (default 1)")
     walk.add_argument("--measure-walk", metavar="WALK_CONF",
                       help="no search: walk every course once in real time with this walk.conf and print "
                            "its figures")
@@ -577,11 +580,38 @@ def _measure_walk(args, courses, say):
     if not found:
         return 1
     # Real time whatever --sync says: that is how a match walks.
-    field = WalkField(found[0], found[1], os.path.join(args.out, "measure"), sync=False, courses=courses,
-                      template=read[1])
+    fields = [WalkField(found[0], found[1], os.path.join(args.out, "measure%d" % i), sync=False, courses=courses,
+                        template=read[1]) for i in range(min(args.workers, args.measure_runs))]
+    runs = []
+    failed = []
+    lock = threading.Lock()
+
+    def walk_runs(field, numbers):
+        for number in numbers:
+            try:
+                figures = {course.name: field.walk_course(read[0], course) for course in field.courses}
+            except TrialFailed as error:
+                with lock:
+                    failed.append(number)
+                    say("run %d failed: %s" % (number, error))
+                continue
+            with lock:
+                runs.append(figures)
+                for course in field.courses:
+                    say("run %d: %s" % (number, walk_courses.describe(course.name, figures[course.name])))
+
     try:
-        field.check(read[0])
-        measure_walk(field, read[0], say)
+        fields[0].check(read[0])
+        if args.measure_runs == 1:
+            measure_walk(fields[0], read[0], say)
+            return 0
+        numbers = list(range(1, args.measure_runs + 1))
+        threads = [threading.Thread(target=walk_runs, args=(field, numbers[i::len(fields)]), daemon=True)
+                   for i, field in enumerate(fields)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
     except CandidateRejected as error:
         say("tools/tune_gait: --measure-walk: the agent's reader refuses it: %s" % error)
         return EXIT_USAGE
@@ -589,8 +619,13 @@ def _measure_walk(args, courses, say):
         say("tools/tune_gait: %s" % error)
         return 1
     finally:
-        field.close()
-    return 0
+        for field in fields:
+            field.close()
+    for line in walk_courses.spread(runs, courses):
+        say(line)
+    if failed:
+        say("%d of %d runs failed (simulator faults, not scored)" % (len(failed), args.measure_runs))
+    return 0 if runs else 1
 
 
 def _on_sigterm(signum, frame):
@@ -740,6 +775,9 @@ def main(argv=None):
     if args.trials < least_trials or args.workers < 1 or args.repeats < 1:
         say("tools/tune_gait: --trials%s, --workers and --repeats must be at least 1"
             % (" (with --walk, at least 0)" if walk_mode else ""))
+        return EXIT_USAGE
+    if args.measure_runs < 1:
+        say("tools/tune_gait: --measure-runs must be at least 1")
         return EXIT_USAGE
     if args.sigma is not None and not 0 < args.sigma <= 1:
         say("tools/tune_gait: --sigma must be above 0 and at most 1")

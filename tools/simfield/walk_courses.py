@@ -323,3 +323,37 @@ def describe(name, f):
         return ("ball %.1f m away: %s, %s%s, closest %.2f m, %s"
                 % (f["start_distance"], lined, kicked, moved, f["closest"], fall))
     return "%s: score %.3f" % (name, f["score"])
+
+
+# The figures of each course that a run's spread reports: (key, label, format).
+SPREAD_FIGURES = {
+    "sprint": [("speed", "m/s", "%.3f"), ("tracking", "of the speed asked", "%.2f"),
+               ("halt_time", "s to rest after the stop", "%.2f"), ("stop_time", "s to standing", "%.2f")],
+    "side_right": [("speed", "m/s", "%.3f")],
+    "side_left": [("speed", "m/s", "%.3f")],
+    "turn": [("rate", "degrees/s", "%.1f"), ("drift", "m off the start", "%.2f")],
+    "waypoints": [("seconds", "s", "%.1f"), ("reached", "points", "%d")],
+    "ball": [("lined_up", "s to line up", "%.1f")],
+}
+
+
+def spread(runs, courses):
+    """Lines telling, for each course, each run's figures, their least, mean and largest, and the
+    falls: `runs` is a list of {course name: figures}."""
+    lines = []
+    for course in courses:
+        walked = [run[course.name] for run in runs if run.get(course.name)]
+        if not walked:
+            continue
+        falls = sum(1 for f in walked if f.get("fell"))
+        lines.append("%s: %d runs, %d with a fall" % (course.name, len(walked), falls))
+        for key, label, form in SPREAD_FIGURES.get(course.name, []):
+            values = [f.get(key) for f in walked]
+            known = [v for v in values if v is not None]
+            each = " ".join("-" if v is None else form % v for v in values)
+            if not known:
+                lines.append("  %s: %s" % (label, each))
+                continue
+            lines.append(("  %s: %s (least " + form + ", mean %.3f, largest " + form + ", spread " + form + ")")
+                         % (label, each, min(known), sum(known) / len(known), max(known), max(known) - min(known)))
+    return lines
