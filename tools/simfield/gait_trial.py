@@ -7,7 +7,7 @@ A GaitField keeps one server for a worker's trials on its own loopback ports. Be
 the game goes back to before kick-off, a new trial driver (build/walk_trial) connects, is beamed
 to the course's start and stands; then the game goes to play on and the driver walks. A server
 that dies or hangs fails the trial and is stopped by its process id; the next course starts a
-new one. The game clock goes back to 0 before each course; a server whose clock still nears half
+new one. A WalkField walks such a course once more on a new server before it fails the trial. The game clock goes back to 0 before each course; a server whose clock still nears half
 time is replaced as well.
 """
 
@@ -207,7 +207,12 @@ class GaitField:
             else:
                 since = None
             time.sleep(0.02)
-        raise TrialFailed("the robot was not at its start place within %.0f s" % REGISTRATION_TIMEOUT)
+        frame = recorder.latest()
+        robot = _robot(frame)
+        seen = "no frame" if frame is None else "play mode %s, %s" % (
+            frame["pm"], "no robot" if robot is None else "the robot at %.2f, %.2f" % (robot["x"], robot["y"]))
+        raise TrialFailed("the robot was not at its start place within %.0f s (last: %s)"
+                          % (REGISTRATION_TIMEOUT, seen))
 
     def _walk(self, recorder, driver, seconds, driver_log_path, until="course done", linger=0.0):
         """Waits until the course's time is up, the robot lies, or `linger` game seconds after the
@@ -258,6 +263,9 @@ class WalkField(GaitField):
                  courses=None, template=None):
         super().__init__(simulator_path, walk_trial, work_dir, sync=sync, monitor_step=monitor_step)
         self.courses = list(courses or walk_courses.COURSES.values())
+        # Courses walked again after a simulator fault, and that fault.
+        self.retried = 0
+        self.last_retry = None
         self.template = template
 
     def check(self, values):
@@ -287,8 +295,15 @@ class WalkField(GaitField):
             walkconf.write(path, values, self.template)
             return ["--walk", path]
 
-        frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
-                                       course.linger, course.ball)
+        try:
+            frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
+                                           course.linger, course.ball)
+        except TrialFailed as error:
+            # A fault of the simulator or the machine, not of the walk: once more on a new server.
+            self.retried += 1
+            self.last_retry = str(error)
+            frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
+                                           course.linger, course.ball)
         try:
             return course.score(frames, said, values)
         except ValueError as error:
