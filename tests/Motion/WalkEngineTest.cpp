@@ -604,6 +604,7 @@ TEST(WalkEngine, AStepEndsEveryStepDuration) {
     for (double duration : {shipped.step_duration, 0.1, 0.23, 0.3}) {
         WalkParameters p = shipped;
         p.step_duration = duration;
+        p.stride_scale = 1;  // the long steps stay within the leg's reach
         ASSERT_EQ(checkWalkParameters(p), "") << duration;
         const int cycles = static_cast<int>(std::ceil(duration / kDt - 1e-6));
         WalkEngine engine(p);

@@ -289,7 +289,10 @@ class WalkConf(unittest.TestCase):
         self.assertIsNone(walkconf.check(walk_trial, self.file(walkconf.render(shipped))))
         cases = [
             # (change, what the reader names)
-            ({"max_forward": 1.0, "step_duration": 0.36, "hip_height": 0.205}, "max_forward: a step of 0.36 m"),
+            ({"max_forward": 1.0, "step_duration": 0.36, "hip_height": 0.205, "stride_scale": 1},
+             "max_forward: a step of 0.36 m"),
+            ({"max_forward": 1.0, "step_duration": 0.36, "hip_height": 0.205, "stride_scale": 1.5},
+             "max_forward: a step of 0.54 m"),
             ({"joint_gain": 151}, "joint_gain: 151 is outside 1 to 150"),
         ]
         for change, message in cases:
