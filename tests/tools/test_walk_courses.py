@@ -331,3 +331,22 @@ class Spread(unittest.TestCase):
         self.assertIn("turn: 1 runs, 0 with a fall", lines)
         self.assertIn("  degrees/s: 120.0 (least 120.0, mean 120.000, largest 120.0, spread 0.0)", lines)
         self.assertEqual(walk_courses.spread([], courses), [])
+
+
+class Stretched(unittest.TestCase):
+    def test_the_walks_last_as_long_as_asked_and_are_scored_over_it(self):
+        courses = walk_courses.stretched(walk_courses.select("sprint,side,turn,ball"), 60)
+        by_name = {c.name: c for c in courses}
+        self.assertEqual(by_name["sprint"].args, ["--gain", "1", "--stop-after", "60"])
+        self.assertEqual(by_name["sprint"].seconds, 60 + walk_courses.STOP_WINDOW)
+        self.assertEqual(by_name["turn"].seconds, 60)
+        self.assertIs(by_name["ball"], walk_courses.COURSES["ball"])
+        # 0.2 m/s to the right for a minute: 0.2 m/s over the minute, not 12 m over 6 s.
+        poses = path(60, y=lambda t: -0.2 * t)
+        self.assertAlmostEqual(by_name["side_right"].score(frames_of(poses))["score"], 0.2, places=3)
+        # The sprint's stop is looked for after the minute.
+        sprint = by_name["sprint"].score(frames_of(path(63, x=lambda t: -8 + 0.5 * min(t, 60))),
+                                         "stop after 60 s\nstanding after 60.5 s\n", {"max_forward": 0.5})
+        self.assertAlmostEqual(sprint["speed"], 0.5, places=3)
+        self.assertEqual(sprint["tracking"], 1.0)
+        self.assertEqual(sprint["halt_time"], 0.0)

@@ -474,6 +474,9 @@ def parser():
     walk.add_argument("--measure-runs", type=int, default=1, metavar="N",
                       help="with --measure-walk: walk the courses N times (on --workers servers at once) and "
                            "print each run's figures and their spread (default 1)")
+    walk.add_argument("--course-seconds", type=float, metavar="S",
+                      help="with --measure-walk: the sprint, sideways and turning walks last S seconds each "
+                           "(a long test: does the walk hold for a minute?)")
     walk.add_argument("--measure-walk", metavar="WALK_CONF",
                       help="no search: walk every course once in real time with this walk.conf and print "
                            "its figures")
@@ -776,6 +779,9 @@ def main(argv=None):
         say("tools/tune_gait: --trials%s, --workers and --repeats must be at least 1"
             % (" (with --walk, at least 0)" if walk_mode else ""))
         return EXIT_USAGE
+    if args.course_seconds is not None and not args.course_seconds > 0:
+        say("tools/tune_gait: --course-seconds must be above 0")
+        return EXIT_USAGE
     if args.measure_runs < 1:
         say("tools/tune_gait: --measure-runs must be at least 1")
         return EXIT_USAGE
@@ -790,6 +796,8 @@ def main(argv=None):
     except ValueError as error:
         say("tools/tune_gait: --courses: %s" % error)
         return EXIT_USAGE
+    if args.course_seconds is not None:
+        courses = walk_courses.stretched(courses, args.course_seconds)
     walk_output = walk_mode or args.measure_walk
     args.out = os.path.abspath(args.out or os.path.join(REPOSITORY, "reports", "walk" if walk_output else "gait"))
     args.study = args.study or (WALK_STUDY if walk_mode else STUDY)

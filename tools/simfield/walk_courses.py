@@ -68,8 +68,10 @@ class Course:
     """One course: where the robot starts, how long it may take, the driver's options, the text
     of the driver's that ends it (and how many game seconds later), and where the ball lies."""
 
-    def __init__(self, name, start, seconds, args, until=None, linger=0.0, ball=NO_BALL):
+    def __init__(self, name, start, seconds, args, until=None, linger=0.0, ball=NO_BALL, walk_seconds=None):
         self.name = name
+        # The walking time the score is taken over (None: the course's usual one).
+        self.walk_seconds = walk_seconds
         self.start = start
         self.seconds = seconds
         self.args = args
@@ -80,12 +82,13 @@ class Course:
     def score(self, frames, log="", values=None):
         """The course's figures (with "score" and "fell") from its frames and the driver's log;
         `values`, the walk.conf walked, tells the speed the sprint asks for."""
+        timed = {} if self.walk_seconds is None else {"seconds": self.walk_seconds}
         if self.name == "sprint":
-            return sprint_walk(frames, log, wanted=(values or {}).get("max_forward"))
+            return sprint_walk(frames, log, wanted=(values or {}).get("max_forward"), **timed)
         if self.name in ("side_right", "side_left"):
-            return sideways_walk(frames, 1 if self.name == "side_right" else -1)
+            return sideways_walk(frames, 1 if self.name == "side_right" else -1, **timed)
         if self.name == "turn":
-            return turn_on_spot(frames, 1)
+            return turn_on_spot(frames, 1, **timed)
         if self.name == "waypoints":
             return gait.waypoint_walk(frames)
         if self.name == "ball":
@@ -122,6 +125,26 @@ def select(text):
         raise ValueError("unknown course %s; the courses are %s"
                          % (", ".join(unknown) or "list ''", ", ".join(GROUPS)))
     return [COURSES[c] for group in GROUPS if group in names for c in GROUPS[group]]
+
+
+STRETCHABLE = ("sprint", "side_right", "side_left", "turn")
+
+
+def stretched(courses, seconds):
+    """The courses with the sprint, sideways and turning walks lasting `seconds` each (the others
+    as they are), for a long test of a walk: does it hold for a minute?"""
+    out = []
+    for course in courses:
+        if course.name not in STRETCHABLE:
+            out.append(course)
+            continue
+        if course.name == "sprint":
+            args = ["--gain", "1", "--stop-after", "%g" % seconds]
+            out.append(Course("sprint", course.start, seconds + STOP_WINDOW, args, until="standing after",
+                              linger=course.linger, walk_seconds=seconds))
+        else:
+            out.append(Course(course.name, course.start, seconds, course.args, walk_seconds=seconds))
+    return out
 
 
 def said_time(log, event):
@@ -305,7 +328,7 @@ def describe(name, f):
             stop += ", at rest %.2f s after it" % f["halt_time"]
         tracking = "" if f.get("tracking") is None else " (%.2f of the speed asked)" % f["tracking"]
         return ("sprint at gain 1 for %.0f s: %.3f m/s%s over %.2f m, veer over %.0f m %.1f degrees, %s; %s"
-                % (SPRINT_SECONDS, f["speed"], tracking, f["forward"], SPRINT_VEER_DISTANCE, f["veer"], fall,
+                % (f.get("seconds", SPRINT_SECONDS), f["speed"], tracking, f["forward"], SPRINT_VEER_DISTANCE, f["veer"], fall,
                    stop if not f["fell"] or f["fell_stopping"] else "no stop"))
     if name in ("side_right", "side_left"):
         return ("sideways to the %s: %.3f m/s (%.2f m in %.1f s, %.2f m forwards, turned %.0f degrees), %s"
