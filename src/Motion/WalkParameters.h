@@ -34,7 +34,7 @@ struct WalkParameters {
     // Optional (1 when the file leaves it out, as before it existed): the steps forwards and
     // backwards are this much longer than the wanted speed takes, making up for the feet slipping
     // back on the grass, so that the robot goes at the speed it is asked.
-    double stride_scale = 1.06;
+    double stride_scale = 1.03;
 
     // Balance feedback from the torso's gyroscope (degrees of joint per degree/second of rate)
     // and from its tilt (metres of step placement per degree of tilt).
