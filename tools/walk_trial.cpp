@@ -261,7 +261,8 @@ class TrialWalker : public AdvancedAgent {
                 behind.setElements(static_cast<float>(settings_.ballAt[0] - kBehindBall),
                                    static_cast<float>(settings_.ballAt[1]),
                                    wm->getAgent_Pos().get(2));
-                if (Go_To_Pos(behind, kBehindError)) {
+                // As the ball player does: in a hurry.
+                if (Go_To_Pos(behind, kBehindError, true)) {
                     std::cerr << "behind the ball after " << cycles_ * kCycleSeconds << " s"
                               << std::endl;
                     lineUpState = 0;

@@ -14,8 +14,11 @@ class AdvancedAgent : public Agent {
     // target lies within 10 degrees of the heading, then walk, ramping the speed up while the
     // target is far and ahead and steering towards it. True on the cycle in which the distance
     // (over all three components) is below `error`. Writes the current walking speed to
-    // standard output on every call.
-    bool Go_To_Pos(Vector<float, 3> target, double error);
+    // standard output on every call. In a `hurry` (when time matters) the walk engine goes at
+    // its top speed while the target lies within kHurryFullSpeedAngle of the heading, instead
+    // of slowing for any angle.
+    bool Go_To_Pos(Vector<float, 3> target, double error, bool hurry = false);
+    static constexpr double kHurryFullSpeedAngle = 15;
 
     // Robots to walk around on the way (none unless the team play sets them each cycle): the
     // walk heads for a point beside the nearest one in the way, passing it `obstacleClearance`

@@ -19,7 +19,7 @@ constexpr double kEngineMostTurn = 0.6;
 constexpr double kEngineSlowDownDistance = 0.8;
 }  // namespace
 
-bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
+bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error, bool hurry) {
     // Written at once (one write a cycle) for a person following the player live, but never
     // at the cost of the cycle: an output nobody reads drops lines instead (see LiveOutput).
     // The number in "%g" form (the stream's default form of a double), written by to_chars,
@@ -57,7 +57,12 @@ bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error) {
         // The engine walks and turns at once, easing off as the target comes near; it keeps
         // its own limits on how fast the velocity changes.
         // Forwards less the more the target lies aside: walking fast while turning hard falls.
-        const double ahead = std::max(0.0, 1 - std::fabs(ang) / kEngineTurnOnlyAngle);
+        // In a hurry the top speed holds over a narrow cone; the engine itself shortens a step
+        // that turns too much for its speed.
+        const double fullSpeedAngle = hurry ? kHurryFullSpeedAngle : 0;
+        const double ahead =
+            std::max(0.0, std::min(1.0, (kEngineTurnOnlyAngle - std::fabs(ang)) /
+                                            (kEngineTurnOnlyAngle - fullSpeedAngle)));
         const double nearness = std::min(1.0, (distance - error) / kEngineSlowDownDistance + 0.2);
         walkSpeed = std::max(0.0, ahead * nearness);
         walkDiv =

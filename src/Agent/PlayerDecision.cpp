@@ -116,12 +116,12 @@ bool Player::Decision() {
     if (!closingIn && me.getDistanceTo(Ball) > 1.0) {
         // Too far for the phases below: approach again from the start.
         dste = 0;
-        if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;
+        if (Go_To_Pos(ballAtMyHeight, 0.49, true)) dste = 1;
         return false;
     }
     switch (dste) {
         case 0:
-            if (Go_To_Pos(ballAtMyHeight, 0.49)) dste = 1;
+            if (Go_To_Pos(ballAtMyHeight, 0.49, true)) dste = 1;
             break;
         case 1:
             // The walk engine stops on its own feet and turns around the ball from there; the

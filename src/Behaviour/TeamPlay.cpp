@@ -16,6 +16,8 @@ constexpr float kAtBallDistance = 0.4f;
 constexpr double kFacingTolerance = 20;
 // The turn towards the ball, as a share of the walk's top turning speed.
 constexpr double kFacingTurn = 0.5;
+// A supporter this far from its place hurries there (the walk's top speed).
+constexpr double kHurryDistance = 2.0;
 
 bool ours(TeamSide side, bool leftMode) { return (side == SIDE_LEFT) == leftMode; }
 
@@ -147,7 +149,7 @@ void TeamPlay::support(Player& player, float x, float y) {
     if (!atPlace_) {
         Vector<float, 3> target;
         target.setElements(x, y, me.get(2));
-        player.Go_To_Pos(target, 0.05);
+        player.Go_To_Pos(target, 0.05, distance > kHurryDistance);
         return;
     }
     // At the place: face the ball, so that a pass or a loose ball finds it ready.

@@ -54,9 +54,7 @@ double pendulumPath(const LinearInvertedPendulum& pendulum, double x0, double x1
 }  // namespace
 
 WalkEngine::WalkEngine(const WalkParameters& parameters)
-    : p_(parameters),
-      pendulum_(parameters.pendulum_height),
-      stepDuration_(parameters.step_duration) {
+    : p_(parameters), pendulum_(parameters.pendulum_height), stepSeconds_(stepSeconds(parameters)) {
     reset();
 }
 
@@ -73,7 +71,7 @@ void WalkEngine::reset() {
     current_ = WalkVelocity();
     stepEnded_ = false;
     kick_.reset();
-    stepDuration_ = p_.step_duration;
+    stepDuration_ = stepSeconds_;
     pitchTilt_ = p_.torso_lean;
     rollTilt_ = 0;
     standingPosture();
@@ -121,16 +119,19 @@ void WalkEngine::standingPosture() {
     swingLift_ = 0;
 }
 
-void WalkEngine::followWanted() {
+WalkVelocity WalkEngine::nextVelocity(const WalkVelocity& from) const {
     const double dt = kCycleSeconds;
-    WalkVelocity target = stopping_ ? WalkVelocity() : wanted_;
-    current_.forward =
-        approach(current_.forward, target.forward, p_.acceleration * dt, p_.deceleration * dt);
-    current_.left =
-        approach(current_.left, target.left, p_.acceleration * dt, p_.deceleration * dt);
-    current_.turn =
-        approach(current_.turn, target.turn, p_.turn_acceleration * dt, p_.turn_acceleration * dt);
+    const WalkVelocity target = stopping_ ? WalkVelocity() : wanted_;
+    WalkVelocity next;
+    next.forward =
+        approach(from.forward, target.forward, p_.acceleration * dt, p_.deceleration * dt);
+    next.left = approach(from.left, target.left, p_.acceleration * dt, p_.deceleration * dt);
+    next.turn =
+        approach(from.turn, target.turn, p_.turn_acceleration * dt, p_.turn_acceleration * dt);
+    return next;
 }
+
+void WalkEngine::followWanted() { current_ = nextVelocity(current_); }
 
 void WalkEngine::beginStep() {
     // The foot that swung now supports, where it was put (tilt corrections included): carry the
@@ -149,11 +150,18 @@ void WalkEngine::beginStep() {
     swingStartYaw_ = -landYaw_;
     leftSupport_ = !leftSupport_;
 
-    // This step's sizes from the velocity, within the largest step in every mix of directions.
-    const double duration = p_.step_duration;
-    double stride = current_.forward * duration;
-    double side = current_.left * duration;
-    double turn = current_.turn * duration;
+    // This step's sizes: how far the velocity, still changing towards the wanted one, goes over
+    // the step's cycles (a step sized by the velocity at its start lags a change by a step),
+    // within the largest step in every mix of directions.
+    const double duration = stepSeconds_;
+    double stride = 0, side = 0, turn = 0;
+    WalkVelocity planned = current_;
+    for (double t = 0; t < duration - 1e-9; t += kCycleSeconds) {
+        planned = nextVelocity(planned);
+        stride += planned.forward * kCycleSeconds;
+        side += planned.left * kCycleSeconds;
+        turn += planned.turn * kCycleSeconds;
+    }
     const double strideLimit = (stride >= 0 ? p_.max_forward : p_.max_backward) * duration;
     const double sideLimit = p_.max_sideways * duration;
     const double turnLimit = p_.max_turn * duration;
@@ -174,6 +182,8 @@ void WalkEngine::beginStep() {
     // against the body only as far as it points outwards now.
     if (turn > 0 && leftSupport_) turn = std::min(turn, std::max(0.0, -bodyStartYaw_));
     if (turn < 0 && !leftSupport_) turn = std::max(turn, std::min(0.0, -bodyStartYaw_));
+    // The feet slip back a little on the grass: a longer step makes up for it.
+    stride *= p_.stride_scale;
     stride_ = stride;
     sideStride_ = side;
     turnStep_ = turn;
@@ -197,7 +207,7 @@ void WalkEngine::beginStep() {
     landY_ = bodyEndY_ - nextY;
 
     kick_.beginStep(!leftSupport_);
-    stepDuration_ = kick_.stepDuration(p_.step_duration);
+    stepDuration_ = kick_.stepDuration(stepSeconds_);
 }
 
 void WalkEngine::computeStep(double t) {

@@ -85,6 +85,7 @@ class WalkEngine {
   private:
     enum class State { Idle, Blending, Stepping, Stood };
 
+    WalkVelocity nextVelocity(const WalkVelocity& from) const;
     void followWanted();
     void beginStep();
     void computeStep(double t);
@@ -93,6 +94,7 @@ class WalkEngine {
 
     WalkParameters p_;
     LinearInvertedPendulum pendulum_;
+    double stepSeconds_;  // a step's whole cycles
     State state_ = State::Idle;
     bool stopping_ = false;
     int blendCycle_ = 0;

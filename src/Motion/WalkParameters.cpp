@@ -1,5 +1,6 @@
 #include "Motion/WalkParameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Motion/LegGeometry.h"
@@ -28,6 +29,7 @@ const Setting kSettings[] = {
     {"deceleration", &WalkParameters::deceleration, 0.01, 20},
     {"turn_acceleration", &WalkParameters::turn_acceleration, 1, 5000},
     {"turn_coupling", &WalkParameters::turn_coupling, 0, 20},
+    {"stride_scale", &WalkParameters::stride_scale, 0.5, 2, true},
     {"ankle_pitch_gain", &WalkParameters::ankle_pitch_gain, -1, 1},
     {"ankle_roll_gain", &WalkParameters::ankle_roll_gain, -1, 1},
     {"hip_roll_gain", &WalkParameters::hip_roll_gain, -1, 1},
@@ -49,6 +51,11 @@ using settings_file::number;
 
 }  // namespace
 
+double stepSeconds(const WalkParameters& p) {
+    constexpr double kCycle = 0.02;
+    return std::max(1.0, std::ceil(p.step_duration / kCycle - 1e-9)) * kCycle;
+}
+
 std::string checkWalkParameters(const WalkParameters& p) {
     for (const Setting& setting : kSettings) {
         const double value = p.*setting.member;
@@ -59,10 +66,10 @@ std::string checkWalkParameters(const WalkParameters& p) {
     // The longest step must stay within the leg's reach at the walking height, with the body
     // between the feet: each foot then reaches half a step ahead of or behind the hips.
     const double reach = std::sqrt(kLegLength * kLegLength - p.hip_height * p.hip_height);
-    const double forwardStep = p.max_forward * p.step_duration;
-    const double backwardStep = p.max_backward * p.step_duration;
+    const double forwardStep = p.max_forward * p.stride_scale * stepSeconds(p);
+    const double backwardStep = p.max_backward * p.stride_scale * stepSeconds(p);
     // Sideways, one step opens the feet by twice the step.
-    const double sideStep = p.max_sideways * p.step_duration;
+    const double sideStep = p.max_sideways * stepSeconds(p);
     if (forwardStep / 2 + std::fabs(p.com_offset) > reach)
         return "max_forward: a step of " + number(forwardStep) + " m at step_duration " +
                number(p.step_duration) + " is longer than the leg reaches at hip_height " +
@@ -80,6 +87,8 @@ std::string checkWalkParameters(const WalkParameters& p) {
 
 bool readWalkParameters(const std::string& path, WalkParameters& parameters, std::string& error) {
     WalkParameters read = parameters;
+    // A file without the optional setting walks as before it existed.
+    read.stride_scale = 1;
     int lines[kSettingCount];
     if (!readSettingsFile(path, kSettings, read, error, lines)) return false;
     const std::string problem = checkWalkParameters(read);

@@ -5,7 +5,8 @@
 
 // The walk engine's settings, read once at start from walk.conf. Lengths in metres, angles in
 // degrees, times in seconds. The names in the file are the member names; the file must give
-// every one, and the values here are those of the shipped config/walk.conf.
+// every one but the optional stride_scale, and the values here are those of the shipped
+// config/walk.conf.
 struct WalkParameters {
     // Timing and shape of a step.
     double step_duration = 0.18;  // one step, lift-off to touch-down of the swinging foot
@@ -22,14 +23,18 @@ struct WalkParameters {
     // Top speeds (gain 1 of the callers) and how fast the wanted velocity may change.
     double max_forward = 0.8;        // m/s
     double max_backward = 0.3;       // m/s
-    double max_sideways = 0.35;      // m/s
-    double max_turn = 165;           // degrees per second
+    double max_sideways = 0.42;      // m/s
+    double max_turn = 185;           // degrees per second
     double acceleration = 1.5;       // m/s^2, forwards and sideways, speeding up
     double deceleration = 6.0;       // m/s^2, slowing down
-    double turn_acceleration = 400;  // degrees per second^2
+    double turn_acceleration = 600;  // degrees per second^2
     // A step's shares of the largest step forwards, sideways and turning add up to at most 1,
     // with this much more for turning while walking forwards (share times share).
     double turn_coupling = 2;
+    // Optional (1 when the file leaves it out, as before it existed): the steps forwards and
+    // backwards are this much longer than the wanted speed takes, making up for the feet slipping
+    // back on the grass, so that the robot goes at the speed it is asked.
+    double stride_scale = 1.03;
 
     // Balance feedback from the torso's gyroscope (degrees of joint per degree/second of rate)
     // and from its tilt (metres of step placement per degree of tilt).
@@ -48,6 +53,9 @@ struct WalkParameters {
     // cycle the server takes to report an angle.
     double joint_lead = 0;
 };
+
+// A step lasts whole server cycles: the first number of them that reaches step_duration.
+double stepSeconds(const WalkParameters& parameters);
 
 // Reads `path`. Every setting must appear exactly once as "name value" on a line of its own;
 // "#" starts a comment. On any fault the result is false, `parameters` is untouched and `error`

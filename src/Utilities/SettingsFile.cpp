@@ -26,7 +26,7 @@ bool exists(const std::string& path) {
 }
 
 bool read(const std::string& path, const char* const* names, const double* mins, const double* maxs,
-          int count, double* values, int* lines, std::string& error) {
+          int count, double* values, int* lines, std::string& error, const bool* optional) {
     struct stat status;
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         error = path + ": is not a file";
@@ -81,7 +81,7 @@ bool read(const std::string& path, const char* const* names, const double* mins,
         lines[index] = lineNumber;
     }
     for (int k = 0; k < count; ++k) {
-        if (lines[k] == 0) {
+        if (lines[k] == 0 && !(optional != nullptr && optional[k])) {
             error = path + ": setting '" + names[k] + "' is missing";
             return false;
         }

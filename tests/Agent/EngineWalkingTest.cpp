@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,43 @@ TEST(EngineWalking, WalkDrivesTheJointsOntoTheEnginesTargets) {
     // The arms' other joints hold the standing posture's angles.
     EXPECT_NEAR(e.body.settledAngle(Limb::Arm, false, 3), 90, 2);
     EXPECT_NEAR(e.body.settledAngle(Limb::Arm, true, 3), -90, 2);
+}
+
+// Whatever a caller asks, out of range or not a number, the engine walks within its top speeds
+// and every joint gets a number.
+TEST(EngineWalking, GainsOutOfRangeOrNotANumberNeverReachAJoint) {
+    const WalkParameters p = shippedParameters();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* label;
+        double forwardGain, sideGain, rotate;
+        double forward, left, turn;  // the engine's wanted velocity
+    };
+    const Case cases[] = {
+        {"not a number", nan, nan, nan, 0, 0, 0},
+        {"endless", inf, -inf, inf, p.max_forward, p.max_sideways, p.max_turn},
+        {"endless backwards", -inf, inf, -inf, -p.max_backward, -p.max_sideways, -p.max_turn},
+        {"far beyond", 1e300, -1e300, -1e300, p.max_forward, p.max_sideways, -p.max_turn},
+        {"a number and two that are not", 0.5, nan, nan, 0.5 * p.max_forward, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EngineBody e;
+        for (int n = 0; n < 120; ++n) {
+            e.cycle([&](Agent& a) { return a.walk(c.forwardGain, c.sideGain, c.rotate, 5); });
+            for (bool left : {false, true}) {
+                for (int j = 1; j <= 6; ++j)
+                    ASSERT_TRUE(std::isfinite(e.body.command(Limb::Leg, left, j))) << n << " " << j;
+                for (int j = 1; j <= 4; ++j)
+                    ASSERT_TRUE(std::isfinite(e.body.command(Limb::Arm, left, j))) << n << " " << j;
+            }
+        }
+        EXPECT_NEAR(e.engine.wanted().forward, c.forward, 1e-12);
+        EXPECT_NEAR(e.engine.wanted().left, c.left, 1e-12);
+        EXPECT_NEAR(e.engine.wanted().turn, c.turn, 1e-12);
+        EXPECT_TRUE(std::fabs(e.engine.velocity().forward) <= p.max_forward);
+    }
 }
 
 TEST(EngineWalking, TheEngineRunsOncePerServerCycle) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DecisionTwin.h"
+#include "Motion/WalkEngine.h"
 
 namespace {
 
@@ -150,3 +151,46 @@ TEST_F(GoToPos, WritesTheSpeedAsPrintfsGeneralFormWould) {
 }
 
 }  // namespace
+
+// With the walk engine the navigation asks a share of the top speed: less the more the target
+// lies aside, except that in a hurry the top speed holds within a narrow cone.
+TEST_F(GoToPos, InAHurryTheEngineGoesAtItsTopSpeedTowardsATargetNearlyAhead) {
+    WalkParameters parameters;
+    std::string error;
+    ASSERT_TRUE(readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", parameters, error))
+        << error;
+    const double top = parameters.max_forward;
+    const double cone = AdvancedAgent::kHurryFullSpeedAngle;
+    struct Case {
+        double angle, distance;
+        bool hurry;
+        double forward;  // the engine's wanted forward speed
+    };
+    const Case cases[] = {
+        {0, 4, false, top},
+        {0, 4, true, top},
+        {10, 4, false, (1 - 10.0 / 45) * top},
+        {10, 4, true, top},
+        {-cone, 4, true, top},
+        {30, 4, false, (1 - 30.0 / 45) * top},
+        {30, 4, true, (45 - 30.0) / (45 - cone) * top},
+        {50, 4, true, 0},
+        // Near the target both ease off alike.
+        {0, 0.5, false, (0.5 - 0.3 + 0.2 * 0.8) / 0.8 * top},
+        {0, 0.5, true, (0.5 - 0.3 + 0.2 * 0.8) / 0.8 * top},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.angle << " degrees, " << c.distance << " m, hurry " << c.hurry);
+        WalkEngine engine(parameters);
+        SkillTestBody<Player> body;
+        Scene scene = atOrigin();
+        applyScene(body.wm, scene);
+        body.agent.walkEngine = &engine;
+        // The target at the player's own height: the distance is along the field.
+        Vector<float, 3> target = targetAt(c.angle, c.distance);
+        target.set(2, body.wm.getAgent_Pos().get(2));
+        EXPECT_FALSE(body.cycle([&](Player& p) { return p.Go_To_Pos(target, 0.3, c.hurry); }));
+        EXPECT_NEAR(engine.wanted().forward, c.forward, 1e-4 * top);
+    }
+}

@@ -354,7 +354,7 @@ TEST_P(WalkEngineCommand, AchievesTheCommandedVelocity) {
         left += step.y;
         turn += to.yaw - from.yaw;
     }
-    const double seconds = static_cast<double>(ends.size() - 1) * run.p.step_duration;
+    const double seconds = static_cast<double>(ends.size() - 1) * stepSeconds(run.p);
     const WalkParameters& p = run.p;
     const Command& c = GetParam();
     const WalkVelocity want = clamped(p, c);
@@ -363,7 +363,8 @@ TEST_P(WalkEngineCommand, AchievesTheCommandedVelocity) {
     EXPECT_DOUBLE_EQ(run.engine.wanted().left, want.left);
     EXPECT_DOUBLE_EQ(run.engine.wanted().turn, want.turn);
     // The steps make the command, or for a mix too large for one step the same mix scaled down.
-    const WalkVelocity got{forward / seconds, left / seconds, turn / seconds};
+    // Forwards the steps are stride_scale longer, for the feet's slip on the grass.
+    const WalkVelocity got{forward / seconds / p.stride_scale, left / seconds, turn / seconds};
     const double wantSquare = want.forward * want.forward / (p.max_forward * p.max_forward) +
                               want.left * want.left / (p.max_sideways * p.max_sideways) +
                               want.turn * want.turn / (p.max_turn * p.max_turn);
@@ -603,6 +604,7 @@ TEST(WalkEngine, AStepEndsEveryStepDuration) {
     for (double duration : {shipped.step_duration, 0.1, 0.23, 0.3}) {
         WalkParameters p = shipped;
         p.step_duration = duration;
+        p.stride_scale = 1;  // the long steps stay within the leg's reach
         ASSERT_EQ(checkWalkParameters(p), "") << duration;
         const int cycles = static_cast<int>(std::ceil(duration / kDt - 1e-6));
         WalkEngine engine(p);
@@ -629,6 +631,51 @@ TEST(WalkEngine, AStepEndsEveryStepDuration) {
             EXPECT_EQ(ends[i] - ends[i - 1], cycles) << duration << " step " << i;
             // The other foot supports the next step.
             EXPECT_NE(supports[i], supports[i - 1]) << duration << " step " << i;
+        }
+    }
+}
+
+// A step is as long as the velocity, ramping towards the wanted one, goes over the step's whole
+// cycles (times stride_scale forwards): the walk goes at the speed it is asked, speeding up too,
+// and a duration that is no whole number of cycles does not shorten it.
+TEST(WalkEngine, AStepIsWhatTheVelocityCoversOverItsWholeCycles) {
+    const WalkParameters shipped = shippedParameters();
+    for (double duration : {0.18, 0.19, 0.21}) {
+        for (double scale : {1.0, 1.25}) {
+            SCOPED_TRACE(testing::Message()
+                         << "step_duration " << duration << ", stride_scale " << scale);
+            WalkParameters p = shipped;
+            p.step_duration = duration;
+            p.stride_scale = scale;
+            p.max_forward = 0.8;
+            ASSERT_EQ(checkWalkParameters(p), "");
+            EXPECT_NEAR(stepSeconds(p), std::ceil(duration / kDt - 1e-6) * kDt, 1e-12);
+            WalkEngine engine(p);
+            LegAngles standing[2];
+            standingAngles(engine, standing);
+            engine.setVelocity(0.75 * p.max_forward, 0, 0);
+            engine.start(standing);
+            double covered = 0;  // what the velocity went over the step so far
+            int steps = 0;
+            double lastStep = 0;
+            bool counting = false;  // from the first step end on
+            for (int tick = 0; tick < 400; ++tick) {
+                engine.tick(steady(p));
+                if (counting) covered += engine.velocity().forward * kDt;
+                if (!engine.stepEnded()) continue;
+                // The foot that touched down is the supporting one now; the other, which it
+                // left, lies a step behind it.
+                if (counting) {
+                    EXPECT_NEAR(-engine.swingX(), scale * covered, 1e-9) << "step " << steps;
+                    lastStep = -engine.swingX();
+                    ++steps;
+                }
+                counting = true;
+                covered = 0;
+            }
+            EXPECT_GE(steps, 20);
+            // At speed, a step is the wanted speed over the step's whole cycles.
+            EXPECT_NEAR(lastStep, scale * 0.75 * p.max_forward * stepSeconds(p), 1e-9);
         }
     }
 }

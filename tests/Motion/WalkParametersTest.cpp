@@ -150,6 +150,27 @@ TEST(WalkParameters, OneChangedValueChangesThatSettingOnly) {
     }
 }
 
+// stride_scale may be left out: the steps are then as long as the wanted speed takes, as they
+// were before the setting existed, whatever the struct held.
+TEST(WalkParameters, TheStrideScaleLeftOutIsOne) {
+    const ShippedFile shipped;
+    WalkParameters expected;
+    std::string error;
+    ASSERT_TRUE(readWalkParameters(kShipped, expected, error)) << error;
+    expected.stride_scale = 1;
+    TempFolder folder;
+    const std::string path =
+        folder.write("walk.conf", joined(shipped.with("stride_scale", "# no stride_scale")));
+    WalkParameters p = sentinel();
+    ASSERT_TRUE(readWalkParameters(path, p, error)) << error;
+    EXPECT_TRUE(same(p, expected));
+    // Given, it is read.
+    const std::string given =
+        folder.write("walk.conf", joined(shipped.with("stride_scale", "stride_scale 1.2")));
+    ASSERT_TRUE(readWalkParameters(given, p, error)) << error;
+    EXPECT_EQ(p.stride_scale, 1.2);
+}
+
 struct Fault {
     const char* label;
     std::vector<std::string> (*make)(const ShippedFile&);
@@ -255,6 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
               [](const ShippedFile& f) {
                   std::vector<std::string> t = f.with("hip_height", "hip_height 0.215");
                   t[f.lineOf("max_forward")] = "max_forward 2";
+                  return t;
+              },
+              "max_forward", -1},
+        Fault{"a stride scale beyond its range",
+              [](const ShippedFile& f) { return f.with("stride_scale", "stride_scale 2.5"); },
+              "stride_scale", -1},
+        Fault{"steps that the stride scale makes longer than the leg reaches",
+              [](const ShippedFile& f) {
+                  std::vector<std::string> t = f.with("hip_height", "hip_height 0.2");
+                  t[f.lineOf("max_forward")] = "max_forward 0.8";
+                  t[f.lineOf("step_duration")] = "step_duration 0.2";
+                  t[f.lineOf("stride_scale")] = "stride_scale 1.3";
                   return t;
               },
               "max_forward", -1},

@@ -47,7 +47,9 @@ PLACE_LIMIT = 0.1
 STRIKER = 9
 STRIKER_PLACE = (-2.5, 0.0)  # config/formation.conf
 WALK_TARGET = (STRIKER_PLACE[0] + 3.0, 0.0)
-WALK_TIME = 40.0
+# Measured here in real time: 4.0 to 4.1 s (3 runs) to within ARRIVAL_DISTANCE; twice that leaves
+# room for a loaded machine.
+WALK_TIME = 8.0
 # The striker has arrived when its torso is this close to the ball: its approach ends 0.49 m short
 # by its own estimate, which errs by about 0.15 m here. Lining up a kick from there is the drill's.
 ARRIVAL_DISTANCE = 0.7
@@ -61,15 +63,18 @@ DRILL_TIME = 60.0
 DRILL_REACH = 0.6
 DRILL_PROGRESS = 3.0
 DRILL_FALLS = 1
-# The walk engine's courses with the shipped walk.conf. Measured here in real time: sprint 0.70 m/s
-# over 10 s from standing; the driver standing (the other skills' standing posture held too) 1.04 s
-# after the stop; sideways 0.32 to 0.33 m/s; turning 107 to 114 degrees a second; lined up on a
-# ball 2.5 m away within 9 to 12 s. The checks leave room for a loaded machine.
-ENGINE_SPRINT = 0.6
-ENGINE_SIDEWAYS = 0.25
-ENGINE_TURN = 70.0
-ENGINE_STOP = 1.6
-ENGINE_LINE_UP = 15.0
+# The walk engine's courses with the shipped walk.conf. Measured here in real time (5 runs): sprint
+# 0.731 to 0.732 m/s over 10 s from standing, 0.91 to 0.92 of the speed asked; the torso at rest
+# 0 to 0.08 s after the stop and the driver standing (the other skills' standing posture held too)
+# 0.98 to 1.04 s after it; sideways 0.379 to 0.382 m/s; turning 119 to 134 degrees a second; lined
+# up on a ball 2.5 m away within 6.4 to 6.7 s. The checks leave room for a loaded machine.
+ENGINE_SPRINT = 0.65
+ENGINE_TRACKING = 0.85
+ENGINE_HALT = 0.5
+ENGINE_SIDEWAYS = 0.32
+ENGINE_TURN = 100.0
+ENGINE_STOP = 1.4
+ENGINE_LINE_UP = 10.0
 # The team check's 2-minute self-play match. The goal is 90% of play on; measured here in real time:
 # 100% (both sides, 60 and 120 s matches). The check leaves room for a loaded machine.
 TEAM_TIME = 120.0
@@ -246,6 +251,10 @@ def engine(options):
         require(not f["fell"], "the robot fell on the %s course" % name)
     sprint = figures["sprint"]
     require(sprint["speed"] >= ENGINE_SPRINT, "sprint at %.3f m/s, under %.2f" % (sprint["speed"], ENGINE_SPRINT))
+    require(sprint["tracking"] is not None and sprint["tracking"] >= ENGINE_TRACKING,
+            "the sprint went %s of the speed asked, under %.2f" % (sprint["tracking"], ENGINE_TRACKING))
+    require(sprint["halt_time"] is not None and sprint["halt_time"] <= ENGINE_HALT,
+            "at rest %s s after the stop, later than %.1f s" % (sprint["halt_time"], ENGINE_HALT))
     require(sprint["stop_time"] is not None and sprint["stop_time"] <= ENGINE_STOP,
             "standing %s s after the stop, later than %.1f s" % (sprint["stop_time"], ENGINE_STOP))
     for name in ("side_right", "side_left"):

@@ -109,3 +109,28 @@ class TuningFile(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class DriverEvents(unittest.TestCase):
+    """When the driver said an event, by its own clock: the course waits for the monitor's frames
+    to reach that time (they lag behind the game on a loaded machine)."""
+
+    def test_the_time_of_the_first_line_that_says_it(self):
+        from simfield.gait_trial import said_seconds
+
+        cases = [
+            ("stop after 10 s\nstanding after 11.04 s\n", "standing after", 11.04),
+            ("waypoint 1 after 3 s\ncourse done after 17.5 s\ncourse done after 20 s\n", "course done", 17.5),
+            ("lined up after 7 s\n", "course done", None),
+            ("course done\n", "course done", -1.0),
+            ("course done after soon s\n", "course done", -1.0),
+            ("", "standing after", None),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "walk_trial.log")
+            for text, event, seconds in cases:
+                with self.subTest(text=text, event=event):
+                    with open(path, "w") as f:
+                        f.write(text)
+                    self.assertEqual(said_seconds(path, event), seconds)
+            self.assertIsNone(said_seconds(os.path.join(folder, "missing.log"), "course done"))

@@ -214,7 +214,7 @@ def reader_table():
         for name, expression in re.findall(r"constexpr double (\w+) = ([^;\[]+);", f.read()):
             constants[name] = eval(expression, {}, dict(constants))
     with open(os.path.join(toolpath.REPOSITORY, "src", "Motion", "WalkParameters.cpp")) as f:
-        rows = re.findall(r'\{"(\w+)", &WalkParameters::\w+, ([^,]+), ([^}]+)\}', f.read())
+        rows = re.findall(r'\{"(\w+)", &WalkParameters::\w+, ([^,]+), ([^,}]+)(?:, true)?\}', f.read())
     return {name: (eval(low, {}, constants), eval(high, {}, constants)) for name, low, high in rows}
 
 
@@ -259,8 +259,8 @@ class WalkConf(unittest.TestCase):
         self.assertEqual(walkconf.searched(start), ["step_duration", "hip_height", "max_forward", "joint_gain"])
         self.assertEqual(walkconf.searched(start, ["max_forward", "hip_height", "max_forward"]),
                          ["max_forward", "hip_height"])
-        with self.assertRaisesRegex(ValueError, "cannot search arm_swing, deceleration"):
-            walkconf.searched(start, ["arm_swing", "deceleration"])
+        with self.assertRaisesRegex(ValueError, "cannot search arm_swing, turn_coupling"):
+            walkconf.searched(start, ["arm_swing", "turn_coupling"])
         with self.assertRaisesRegex(ValueError, "the start file does not set torso_lean"):
             walkconf.searched(start, ["torso_lean"])
         low, high = walkconf.SEARCH["max_forward"]
@@ -289,7 +289,10 @@ class WalkConf(unittest.TestCase):
         self.assertIsNone(walkconf.check(walk_trial, self.file(walkconf.render(shipped))))
         cases = [
             # (change, what the reader names)
-            ({"max_forward": 1.0, "step_duration": 0.36, "hip_height": 0.205}, "max_forward: a step of 0.36 m"),
+            ({"max_forward": 1.0, "step_duration": 0.36, "hip_height": 0.205, "stride_scale": 1},
+             "max_forward: a step of 0.36 m"),
+            ({"max_forward": 1.0, "step_duration": 0.36, "hip_height": 0.205, "stride_scale": 1.5},
+             "max_forward: a step of 0.54 m"),
             ({"joint_gain": 151}, "joint_gain: 151 is outside 1 to 150"),
         ]
         for change, message in cases:
@@ -309,3 +312,41 @@ class WalkConf(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Spread(unittest.TestCase):
+    def test_each_run_and_the_least_mean_largest_and_falls(self):
+        courses = walk_courses.select("sprint,turn")
+        runs = [
+            {"sprint": {"speed": 0.9, "tracking": 0.95, "halt_time": 0.3, "stop_time": 0.9, "fell": False},
+             "turn": {"rate": 120.0, "drift": 0.1, "fell": False}},
+            {"sprint": {"speed": 1.1, "tracking": 0.97, "halt_time": None, "stop_time": None, "fell": True},
+             "turn": None},
+        ]
+        lines = walk_courses.spread(runs, courses)
+        self.assertEqual(lines[0], "sprint: 2 runs, 1 with a fall")
+        self.assertEqual(lines[1], "  m/s: 0.900 1.100 (least 0.900, mean 1.000, largest 1.100, spread 0.200)")
+        self.assertEqual(lines[3], "  s to rest after the stop: 0.30 - (least 0.30, mean 0.300, largest 0.30, spread 0.00)")
+        # A course that no run walked is left out; one run of the turn is its spread.
+        self.assertIn("turn: 1 runs, 0 with a fall", lines)
+        self.assertIn("  degrees/s: 120.0 (least 120.0, mean 120.000, largest 120.0, spread 0.0)", lines)
+        self.assertEqual(walk_courses.spread([], courses), [])
+
+
+class Stretched(unittest.TestCase):
+    def test_the_walks_last_as_long_as_asked_and_are_scored_over_it(self):
+        courses = walk_courses.stretched(walk_courses.select("sprint,side,turn,ball"), 60)
+        by_name = {c.name: c for c in courses}
+        self.assertEqual(by_name["sprint"].args, ["--gain", "1", "--stop-after", "60"])
+        self.assertEqual(by_name["sprint"].seconds, 60 + walk_courses.STOP_WINDOW)
+        self.assertEqual(by_name["turn"].seconds, 60)
+        self.assertIs(by_name["ball"], walk_courses.COURSES["ball"])
+        # 0.2 m/s to the right for a minute: 0.2 m/s over the minute, not 12 m over 6 s.
+        poses = path(60, y=lambda t: -0.2 * t)
+        self.assertAlmostEqual(by_name["side_right"].score(frames_of(poses))["score"], 0.2, places=3)
+        # The sprint's stop is looked for after the minute.
+        sprint = by_name["sprint"].score(frames_of(path(63, x=lambda t: -8 + 0.5 * min(t, 60))),
+                                         "stop after 60 s\nstanding after 60.5 s\n", {"max_forward": 0.5})
+        self.assertAlmostEqual(sprint["speed"], 0.5, places=3)
+        self.assertEqual(sprint["tracking"], 1.0)
+        self.assertEqual(sprint["halt_time"], 0.0)

@@ -7,11 +7,12 @@ A GaitField keeps one server for a worker's trials on its own loopback ports. Be
 the game goes back to before kick-off, a new trial driver (build/walk_trial) connects, is beamed
 to the course's start and stands; then the game goes to play on and the driver walks. A server
 that dies or hangs fails the trial and is stopped by its process id; the next course starts a
-new one. The game clock goes back to 0 before each course; a server whose clock still nears half
+new one. A WalkField walks such a course once more on a new server before it fails the trial. The game clock goes back to 0 before each course; a server whose clock still nears half
 time is replaced as well.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -206,7 +207,12 @@ class GaitField:
             else:
                 since = None
             time.sleep(0.02)
-        raise TrialFailed("the robot was not at its start place within %.0f s" % REGISTRATION_TIMEOUT)
+        frame = recorder.latest()
+        robot = _robot(frame)
+        seen = "no frame" if frame is None else "play mode %s, %s" % (
+            frame["pm"], "no robot" if robot is None else "the robot at %.2f, %.2f" % (robot["x"], robot["y"]))
+        raise TrialFailed("the robot was not at its start place within %.0f s (last: %s)"
+                          % (REGISTRATION_TIMEOUT, seen))
 
     def _walk(self, recorder, driver, seconds, driver_log_path, until="course done", linger=0.0):
         """Waits until the course's time is up, the robot lies, or `linger` game seconds after the
@@ -225,8 +231,12 @@ class GaitField:
                     last_t, advanced = frame["t"], time.monotonic()
                 if frame["t"] - t0 >= seconds or robot["up"] < report.LYING_UP:
                     return
-                if said_at is None and until and _said(driver_log_path, until):
-                    said_at = frame["t"]
+                if said_at is None and until:
+                    said = said_seconds(driver_log_path, until)
+                    if said is not None:
+                        # By the driver's own clock: on a loaded machine the monitor's frames
+                        # lag behind the game, and the course must not end before they show it.
+                        said_at = frame["t"] if said < 0 else t0 + said
                 if said_at is not None and frame["t"] - said_at >= linger:
                     return
             if time.monotonic() - advanced > STALL_LIMIT:
@@ -253,6 +263,9 @@ class WalkField(GaitField):
                  courses=None, template=None):
         super().__init__(simulator_path, walk_trial, work_dir, sync=sync, monitor_step=monitor_step)
         self.courses = list(courses or walk_courses.COURSES.values())
+        # Courses walked again after a simulator fault, and that fault.
+        self.retried = 0
+        self.last_retry = None
         self.template = template
 
     def check(self, values):
@@ -282,10 +295,17 @@ class WalkField(GaitField):
             walkconf.write(path, values, self.template)
             return ["--walk", path]
 
-        frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
-                                       course.linger, course.ball)
         try:
-            return course.score(frames, said)
+            frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
+                                           course.linger, course.ball)
+        except TrialFailed as error:
+            # A fault of the simulator or the machine, not of the walk: once more on a new server.
+            self.retried += 1
+            self.last_retry = str(error)
+            frames, said = self.run_driver(prepare, course.start, course.seconds, course.args, course.until,
+                                           course.linger, course.ball)
+        try:
+            return course.score(frames, said, values)
         except ValueError as error:
             raise TrialFailed("the %s course cannot be judged: %s" % (course.name, error))
 
@@ -305,9 +325,19 @@ def _tail(path):
     return ": " + lines[-1] if lines else ""
 
 
-def _said(path, text):
+def said_seconds(path, text):
+    """The seconds N of the driver's first line with `text` ("... after N s"), -1 for such a line
+    without a time, None when the log (at `path`) has none."""
     try:
-        with open(path) as log:
-            return text in log.read()
+        with open(path, errors="replace") as log:
+            said = log.read()
     except OSError:
-        return False
+        return None
+    for line in said.splitlines():
+        if text in line:
+            found = re.search(r"after ([-+0-9.eE]+) s$", line)
+            try:
+                return float(found.group(1)) if found else -1.0
+            except ValueError:
+                return -1.0
+    return None

@@ -82,8 +82,10 @@ class WalkSpace:
     sigma0 = WALK_SIGMA0
     best_file = "search_best.conf"
 
-    def __init__(self, start, names=None, template=None, courses=None):
+    def __init__(self, start, names=None, template=None, courses=None, sigma0=None):
         self.start = dict(start)
+        if sigma0 is not None:
+            self.sigma0 = sigma0
         self.names = walkconf.searched(start, names)
         self.template = template
         self.courses = list(courses or walk_courses.COURSES.values())
@@ -459,6 +461,9 @@ def parser():
     walk.add_argument("--walk-settings", metavar="NAMES",
                       help="comma-separated settings to search (default every one of %s that the start file "
                            "sets)" % ", ".join(walkconf.SEARCH))
+    walk.add_argument("--sigma", type=float, metavar="SHARE",
+                      help="the search's first step size as a share of each setting's search box (default %g); "
+                           "a resumed study keeps the step size it has reached" % WALK_SIGMA0)
     walk.add_argument("--courses", default=",".join(walk_courses.GROUPS),
                       help="the courses of a walk (default %s)" % ",".join(walk_courses.GROUPS))
     walk.add_argument("--verify", type=int, default=VERIFY_CANDIDATES, metavar="K",
@@ -466,6 +471,12 @@ def parser():
                            "OUT/walk.conf (default %d; 0: no verification)" % VERIFY_CANDIDATES)
     walk.add_argument("--verify-runs", type=int, default=VERIFY_RUNS, metavar="N",
                       help="real-time walks per verified candidate (default %d)" % VERIFY_RUNS)
+    walk.add_argument("--measure-runs", type=int, default=1, metavar="N",
+                      help="with --measure-walk: walk the courses N times (on --workers servers at once) and "
+                           "print each run's figures and their spread (default 1)")
+    walk.add_argument("--course-seconds", type=float, metavar="S",
+                      help="with --measure-walk: the sprint, sideways and turning walks last S seconds each "
+                           "(a long test: does the walk hold for a minute?)")
     walk.add_argument("--measure-walk", metavar="WALK_CONF",
                       help="no search: walk every course once in real time with this walk.conf and print "
                            "its figures")
@@ -572,11 +583,38 @@ def _measure_walk(args, courses, say):
     if not found:
         return 1
     # Real time whatever --sync says: that is how a match walks.
-    field = WalkField(found[0], found[1], os.path.join(args.out, "measure"), sync=False, courses=courses,
-                      template=read[1])
+    fields = [WalkField(found[0], found[1], os.path.join(args.out, "measure%d" % i), sync=False, courses=courses,
+                        template=read[1]) for i in range(min(args.workers, args.measure_runs))]
+    runs = []
+    failed = []
+    lock = threading.Lock()
+
+    def walk_runs(field, numbers):
+        for number in numbers:
+            try:
+                figures = {course.name: field.walk_course(read[0], course) for course in field.courses}
+            except TrialFailed as error:
+                with lock:
+                    failed.append(number)
+                    say("run %d failed: %s" % (number, error))
+                continue
+            with lock:
+                runs.append(figures)
+                for course in field.courses:
+                    say("run %d: %s" % (number, walk_courses.describe(course.name, figures[course.name])))
+
     try:
-        field.check(read[0])
-        measure_walk(field, read[0], say)
+        fields[0].check(read[0])
+        if args.measure_runs == 1:
+            measure_walk(fields[0], read[0], say)
+            return 0
+        numbers = list(range(1, args.measure_runs + 1))
+        threads = [threading.Thread(target=walk_runs, args=(field, numbers[i::len(fields)]), daemon=True)
+                   for i, field in enumerate(fields)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
     except CandidateRejected as error:
         say("tools/tune_gait: --measure-walk: the agent's reader refuses it: %s" % error)
         return EXIT_USAGE
@@ -584,8 +622,13 @@ def _measure_walk(args, courses, say):
         say("tools/tune_gait: %s" % error)
         return 1
     finally:
-        field.close()
-    return 0
+        for field in fields:
+            field.close()
+    for line in walk_courses.spread(runs, courses):
+        say(line)
+    if failed:
+        say("%d of %d runs failed (simulator faults, not scored)" % (len(failed), args.measure_runs))
+    return 0 if runs else 1
 
 
 def _on_sigterm(signum, frame):
@@ -605,7 +648,7 @@ def _search_walk(args, courses, say):
     start, template = read
     try:
         names = args.walk_settings.split(",") if args.walk_settings else None
-        space = WalkSpace(start, names, template, courses)
+        space = WalkSpace(start, names, template, courses, args.sigma)
     except ValueError as error:
         say("tools/tune_gait: --walk-settings: %s" % error)
         return EXIT_USAGE
@@ -736,6 +779,15 @@ def main(argv=None):
         say("tools/tune_gait: --trials%s, --workers and --repeats must be at least 1"
             % (" (with --walk, at least 0)" if walk_mode else ""))
         return EXIT_USAGE
+    if args.course_seconds is not None and not args.course_seconds > 0:
+        say("tools/tune_gait: --course-seconds must be above 0")
+        return EXIT_USAGE
+    if args.measure_runs < 1:
+        say("tools/tune_gait: --measure-runs must be at least 1")
+        return EXIT_USAGE
+    if args.sigma is not None and not 0 < args.sigma <= 1:
+        say("tools/tune_gait: --sigma must be above 0 and at most 1")
+        return EXIT_USAGE
     if args.verify < 0 or args.verify_runs < 1:
         say("tools/tune_gait: --verify must be at least 0 and --verify-runs at least 1")
         return EXIT_USAGE
@@ -744,6 +796,8 @@ def main(argv=None):
     except ValueError as error:
         say("tools/tune_gait: --courses: %s" % error)
         return EXIT_USAGE
+    if args.course_seconds is not None:
+        courses = walk_courses.stretched(courses, args.course_seconds)
     walk_output = walk_mode or args.measure_walk
     args.out = os.path.abspath(args.out or os.path.join(REPOSITORY, "reports", "walk" if walk_output else "gait"))
     args.study = args.study or (WALK_STUDY if walk_mode else STUDY)

@@ -9,8 +9,12 @@ moment after the driver says it is done.
   stand. Score: metres along the start heading per second, less gait.VEER_PENALTY per degree of
   veer beyond gait.VEER_ALLOWED (measured SPRINT_VEER_DISTANCE from the start), less
   STOP_PENALTY per second that standing still takes beyond STOP_ALLOWED (from the driver's "stop
-  after" to its "standing after"; STOP_WINDOW when it never stands), and FALL_PENALTY for a fall
-  while walking or stopping.
+  after" to its "standing after"; STOP_WINDOW when it never stands), HALT_PENALTY per second
+  that the torso takes beyond HALT_ALLOWED to come to rest after the stop (the ground truth's
+  halt time: from then on it stays within HALT_DISTANCE of where it ends), and FALL_PENALTY for a
+  fall while walking or stopping. When the asked speed is known (the walk.conf's max_forward),
+  the sprint's speed over it is its tracking, and TRACK_PENALTY per unit of tracking below
+  TRACK_ALLOWED is subtracted: a walk must go at the speed it is asked.
 - side_right, side_left: sideways at gain 1 for SIDE_SECONDS. Score: metres gone in the asked
   direction, across the start heading, per second, less FALL_PENALTY for a fall.
 - turn: turning left on the spot at the top rate for TURN_SECONDS. Score: degrees turned per
@@ -39,6 +43,11 @@ SPRINT_VEER_DISTANCE = 5.0
 STOP_WINDOW = 3.0
 STOP_ALLOWED = 1.0
 STOP_PENALTY = 0.1
+HALT_ALLOWED = 0.4
+HALT_DISTANCE = 0.04
+HALT_PENALTY = 0.5
+TRACK_ALLOWED = 0.95
+TRACK_PENALTY = 2.0
 SIDE_START = (-8.0, 0.0, 0.0)
 SIDE_SECONDS = 6.0
 TURN_START = (-8.0, 0.0, 0.0)
@@ -59,8 +68,10 @@ class Course:
     """One course: where the robot starts, how long it may take, the driver's options, the text
     of the driver's that ends it (and how many game seconds later), and where the ball lies."""
 
-    def __init__(self, name, start, seconds, args, until=None, linger=0.0, ball=NO_BALL):
+    def __init__(self, name, start, seconds, args, until=None, linger=0.0, ball=NO_BALL, walk_seconds=None):
         self.name = name
+        # The walking time the score is taken over (None: the course's usual one).
+        self.walk_seconds = walk_seconds
         self.start = start
         self.seconds = seconds
         self.args = args
@@ -68,14 +79,16 @@ class Course:
         self.linger = linger
         self.ball = ball
 
-    def score(self, frames, log=""):
-        """The course's figures (with "score" and "fell") from its frames and the driver's log."""
+    def score(self, frames, log="", values=None):
+        """The course's figures (with "score" and "fell") from its frames and the driver's log;
+        `values`, the walk.conf walked, tells the speed the sprint asks for."""
+        timed = {} if self.walk_seconds is None else {"seconds": self.walk_seconds}
         if self.name == "sprint":
-            return sprint_walk(frames, log)
+            return sprint_walk(frames, log, wanted=(values or {}).get("max_forward"), **timed)
         if self.name in ("side_right", "side_left"):
-            return sideways_walk(frames, 1 if self.name == "side_right" else -1)
+            return sideways_walk(frames, 1 if self.name == "side_right" else -1, **timed)
         if self.name == "turn":
-            return turn_on_spot(frames, 1)
+            return turn_on_spot(frames, 1, **timed)
         if self.name == "waypoints":
             return gait.waypoint_walk(frames)
         if self.name == "ball":
@@ -112,6 +125,26 @@ def select(text):
         raise ValueError("unknown course %s; the courses are %s"
                          % (", ".join(unknown) or "list ''", ", ".join(GROUPS)))
     return [COURSES[c] for group in GROUPS if group in names for c in GROUPS[group]]
+
+
+STRETCHABLE = ("sprint", "side_right", "side_left", "turn")
+
+
+def stretched(courses, seconds):
+    """The courses with the sprint, sideways and turning walks lasting `seconds` each (the others
+    as they are), for a long test of a walk: does it hold for a minute?"""
+    out = []
+    for course in courses:
+        if course.name not in STRETCHABLE:
+            out.append(course)
+            continue
+        if course.name == "sprint":
+            args = ["--gain", "1", "--stop-after", "%g" % seconds]
+            out.append(Course("sprint", course.start, seconds + STOP_WINDOW, args, until="standing after",
+                              linger=course.linger, walk_seconds=seconds))
+        else:
+            out.append(Course(course.name, course.start, seconds, course.args, walk_seconds=seconds))
+    return out
 
 
 def said_time(log, event):
@@ -154,11 +187,27 @@ def _fall_figures(fall):
     return {"fell": fall is not None, "fall_time": None if fall is None else round(fall, 2)}
 
 
-def sprint_walk(frames, log, seconds=SPRINT_SECONDS, window=STOP_WINDOW):
-    """The straight figures over the sprint, and how the robot came to a stand after it."""
+def halt_time(track, stop):
+    """Seconds from `stop` until the torso came to rest: from then on it stays within
+    HALT_DISTANCE of where the track ends. 0 when it never moved that far after the stop."""
+    after = [(t, robot) for t, robot in track if t >= stop]
+    if not after:
+        return None
+    end = after[-1][1]
+    moving = [t for t, robot in after if math.hypot(robot["x"] - end["x"], robot["y"] - end["y"]) > HALT_DISTANCE]
+    return round(max(moving) - stop, 2) if moving else 0.0
+
+
+def sprint_walk(frames, log, seconds=SPRINT_SECONDS, window=STOP_WINDOW, wanted=None):
+    """The straight figures over the sprint, how it tracks the `wanted` speed (m/s, None:
+    unknown), and how the robot came to a stand and to rest after it."""
     figures = gait.straight_walk(frames, seconds, veer_distance=SPRINT_VEER_DISTANCE)
     score = figures["score"]
-    stop_time = None
+    tracking = None
+    if wanted:
+        tracking = round(figures["speed"] / wanted, 3)
+        score -= TRACK_PENALTY * max(0.0, TRACK_ALLOWED - tracking)
+    stop_time = halted = None
     fell_stopping = False
     if not figures["fell"]:
         stopping = [s for s in gait.course_track(frames) if seconds < s[0] <= seconds + window + 1e-6]
@@ -171,7 +220,12 @@ def sprint_walk(frames, log, seconds=SPRINT_SECONDS, window=STOP_WINDOW):
         if stop is not None and stood is not None:
             stop_time = round(stood - stop, 2)
         score -= STOP_PENALTY * max(0.0, (window if stop_time is None else stop_time) - STOP_ALLOWED)
-    figures.update(stop_time=stop_time, fell_stopping=fell_stopping, score=round(score, 4))
+        if fall is None:
+            halted = halt_time([s for s in gait.course_track(frames) if s[0] <= seconds + window + 1e-6],
+                               seconds if stop is None else stop)
+            score -= HALT_PENALTY * max(0.0, (window if halted is None else halted) - HALT_ALLOWED)
+    figures.update(stop_time=stop_time, halt_time=halted, tracking=tracking, fell_stopping=fell_stopping,
+                   score=round(score, 4))
     return figures
 
 
@@ -270,8 +324,11 @@ def describe(name, f):
     if name == "sprint":
         stop = "never stood within %.0f s" % STOP_WINDOW if f["stop_time"] is None else \
             "standing %.2f s after the stop" % f["stop_time"]
-        return ("sprint at gain 1 for %.0f s: %.3f m/s over %.2f m, veer over %.0f m %.1f degrees, %s; %s"
-                % (SPRINT_SECONDS, f["speed"], f["forward"], SPRINT_VEER_DISTANCE, f["veer"], fall,
+        if f.get("halt_time") is not None:
+            stop += ", at rest %.2f s after it" % f["halt_time"]
+        tracking = "" if f.get("tracking") is None else " (%.2f of the speed asked)" % f["tracking"]
+        return ("sprint at gain 1 for %.0f s: %.3f m/s%s over %.2f m, veer over %.0f m %.1f degrees, %s; %s"
+                % (f.get("seconds", SPRINT_SECONDS), f["speed"], tracking, f["forward"], SPRINT_VEER_DISTANCE, f["veer"], fall,
                    stop if not f["fell"] or f["fell_stopping"] else "no stop"))
     if name in ("side_right", "side_left"):
         return ("sideways to the %s: %.3f m/s (%.2f m in %.1f s, %.2f m forwards, turned %.0f degrees), %s"
@@ -289,3 +346,37 @@ def describe(name, f):
         return ("ball %.1f m away: %s, %s%s, closest %.2f m, %s"
                 % (f["start_distance"], lined, kicked, moved, f["closest"], fall))
     return "%s: score %.3f" % (name, f["score"])
+
+
+# The figures of each course that a run's spread reports: (key, label, format).
+SPREAD_FIGURES = {
+    "sprint": [("speed", "m/s", "%.3f"), ("tracking", "of the speed asked", "%.2f"),
+               ("halt_time", "s to rest after the stop", "%.2f"), ("stop_time", "s to standing", "%.2f")],
+    "side_right": [("speed", "m/s", "%.3f")],
+    "side_left": [("speed", "m/s", "%.3f")],
+    "turn": [("rate", "degrees/s", "%.1f"), ("drift", "m off the start", "%.2f")],
+    "waypoints": [("seconds", "s", "%.1f"), ("reached", "points", "%d")],
+    "ball": [("lined_up", "s to line up", "%.1f")],
+}
+
+
+def spread(runs, courses):
+    """Lines telling, for each course, each run's figures, their least, mean and largest, and the
+    falls: `runs` is a list of {course name: figures}."""
+    lines = []
+    for course in courses:
+        walked = [run[course.name] for run in runs if run.get(course.name)]
+        if not walked:
+            continue
+        falls = sum(1 for f in walked if f.get("fell"))
+        lines.append("%s: %d runs, %d with a fall" % (course.name, len(walked), falls))
+        for key, label, form in SPREAD_FIGURES.get(course.name, []):
+            values = [f.get(key) for f in walked]
+            known = [v for v in values if v is not None]
+            each = " ".join("-" if v is None else form % v for v in values)
+            if not known:
+                lines.append("  %s: %s" % (label, each))
+                continue
+            lines.append(("  %s: %s (least " + form + ", mean %.3f, largest " + form + ", spread " + form + ")")
+                         % (label, each, min(known), sum(known) / len(known), max(known), max(known) - min(known)))
+    return lines

@@ -17,7 +17,7 @@ import subprocess
 
 # The searched settings and their search boxes: what sets the walk's speed and its balance.
 SEARCH = {
-    "step_duration": (0.14, 0.36),
+    "step_duration": (0.12, 0.30),
     "step_height": (0.005, 0.045),
     "swing_smoothing": (0.0, 1.0),
     "hip_height": (0.16, 0.205),
@@ -26,10 +26,12 @@ SEARCH = {
     "com_offset": (-0.03, 0.04),
     "pendulum_height": (0.15, 0.40),
     "sway_gain": (0.3, 2.0),
-    "max_forward": (0.2, 1.0),
-    "max_sideways": (0.1, 0.5),
-    "max_turn": (45.0, 180.0),
+    "max_forward": (0.5, 1.4),
+    "max_sideways": (0.2, 0.6),
+    "max_turn": (80.0, 240.0),
     "acceleration": (0.5, 4.0),
+    "deceleration": (2.0, 12.0),
+    "stride_scale": (0.8, 1.6),
     "ankle_pitch_gain": (-0.1, 0.1),
     "ankle_roll_gain": (-0.1, 0.1),
     "hip_roll_gain": (-0.1, 0.1),
