@@ -50,6 +50,7 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
             mate.x = seen.x;
             mate.y = seen.y;
             mate.fallen = seen.fallen;
+            mate.fallenAt = now_;
             mate.at = now_;
         }
         if (mate.known && now_ - mate.at > timeout) mate = Mate();
@@ -62,7 +63,10 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
     self.heading = static_cast<float>(wm.get_Theta());
     self.fallen = down;
     self.role = myRole;
-    self.at = now_;
+    self.at = self.fallenAt = self.roleAt = now_;
+    self.ballKnown = ownBallKnown_;
+    self.ballX = ownBallX_;
+    self.ballY = ownBallY_;
 
     opponentCount_ = 0;
     for (const RobotSighting& seen : wm.opponents) {
@@ -88,8 +92,11 @@ bool TeamPicture::hear(const char* text, int length, float heardAt) {
     mate.heading = said.heading;
     mate.fallen = said.fallen;
     mate.role = said.role;
-    mate.at = heardAt;
-    if (said.ballKnown && believable(said.ballX, said.ballY)) {
+    mate.at = mate.fallenAt = mate.roleAt = heardAt;
+    mate.ballKnown = said.ballKnown && believable(said.ballX, said.ballY);
+    mate.ballX = said.ballX;
+    mate.ballY = said.ballY;
+    if (mate.ballKnown) {
         const float seenAt = heardAt - said.ballAge;
         const bool fresher = ballAt_ < 0 || (ballFromMate_ ? seenAt > ballAt_
                                                            : seenAt > ballAt_ + kOwnBallPreference);
@@ -111,8 +118,11 @@ void TeamPicture::fill(RoleInput& input) const {
         candidate.x = mate.x;
         candidate.y = mate.y;
         candidate.heading = mate.heading;
-        candidate.fallen = mate.fallen;
-        candidate.reported = mate.role;
+        candidate.fallen = mate.fallen && fresh(mate.fallenAt);
+        candidate.reported = fresh(mate.roleAt) ? mate.role : Role::None;
+        candidate.ballKnown = mate.ballKnown && fresh(mate.roleAt);
+        candidate.ballX = mate.ballX;
+        candidate.ballY = mate.ballY;
     }
     // A ball lost for longer than the timeout is still the best guess where to look: the
     // player nearest its last place goes there, the others support around it.
@@ -120,6 +130,8 @@ void TeamPicture::fill(RoleInput& input) const {
     input.ballX = ballX_;
     input.ballY = ballY_;
 }
+
+bool TeamPicture::fresh(float at) const { return at >= 0 && now_ - at <= kClaimTimeout; }
 
 int TeamPicture::obstacles(Obstacle* out, int max) const {
     int count = 0;

@@ -21,8 +21,18 @@ class TeamPicture {
         float heading = 0;
         bool fallen = false;
         Role role = Role::None;
-        float at = -1;  // when this was last heard or seen
+        float at = -1;        // when this was last heard or seen
+        float fallenAt = -1;  // when `fallen` was last heard or seen
+        float roleAt = -1;    // when `role` was last said
+        // The ball as the mate said it saw it.
+        bool ballKnown = false;
+        float ballX = 0;
+        float ballY = 0;
     };
+
+    // A teammate's word on its role or its fall counts this long: a player that fell or lost
+    // the ball role and went unheard (its messages lost) must not hold on to either.
+    static constexpr float kClaimTimeout = 1.1f;
 
     explicit TeamPicture(const TeamSettings& settings) : settings_(settings) {}
 
@@ -32,7 +42,8 @@ class TeamPicture {
     // Takes in one teammate's message heard at `heardAt`; false when it is not one.
     bool hear(const char* text, int length, float heardAt);
 
-    // The players and the ball as the roles read them.
+    // The players and the ball as the roles read them; claims older than kClaimTimeout are
+    // dropped.
     void fill(RoleInput& input) const;
     // The other robots, teammates and opponents, seen or heard recently; at most `max`.
     int obstacles(Obstacle* out, int max) const;
@@ -47,6 +58,8 @@ class TeamPicture {
     float now() const { return now_; }
 
   private:
+    bool fresh(float at) const;
+
     const TeamSettings& settings_;
     std::string teamName_;  // the check sum of every message covers it
     int me_ = 0;

@@ -58,7 +58,7 @@ void TeamPlay::listenAndSpeak(Player& player, bool down) {
         encodeTeamMessage(picture_.report(), player.wm->teamName, player.sayText);
 }
 
-void TeamPlay::play(Player& player) {
+void TeamPlay::decide(Player& player) {
     WorldModel& wm = *player.wm;
     const TeamPhase phase = teamPhase(wm.getPlayMode(), wm.teamside);
     updateWaiting(phase);
@@ -90,6 +90,10 @@ void TeamPlay::play(Player& player) {
     player.obstacles = obstacles_;
     player.obstacleCount = obstacleCount_;
     player.obstacleClearance = static_cast<float>(settings_.clearance);
+}
+
+void TeamPlay::play(Player& player) {
+    decide(player);
 
     // A kick once begun is finished, whatever the roles say now.
     if ((player.dste == 4 || player.dste == kQuickKickState) && role_ != Role::Goalie) {

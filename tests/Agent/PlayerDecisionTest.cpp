@@ -129,7 +129,9 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
 
         EXPECT_EQ(isFall, c.fallKept) << c.name;
         EXPECT_EQ(body.wm.Fback, c.fallKept) << c.name;
-        EXPECT_EQ(body.agent.StandUpBState > 0, c.fallKept) << c.name;
+        // The standing posture held through the placement undid the get-up's work: it starts
+        // again from lying.
+        EXPECT_EQ(body.agent.StandUpBState, 0) << c.name;
         EXPECT_EQ(body.agent.Goalie_State, c.fallKept ? 5 : 0) << c.name;
     }
 }
@@ -465,6 +467,85 @@ TEST_F(PlayerDecision, FallenRobotGetsUpBeforeAnythingElse) {
         scanned = twin.actual.agent.seeBallState != scan;
     }
     EXPECT_TRUE(scanned) << "the head scan did not resume";
+}
+
+// However a fall ends, no fall stays noted afterwards: a player that stands and is not getting
+// up must not tell its teammates it is down.
+TEST_F(PlayerDecision, EveryWayOutOfAFallClearsTheFallsNoted) {
+    struct Acceleration {
+        float x, y, z;
+    };
+    const Acceleration upright{0.1f, -0.2f, 9.8f}, onBack{0, 8.5f, 4.5f}, onFront{0, -8.5f, 4.5f},
+        onSide{-8.5f, 0, 4.5f};
+    enum class Up { Caught, GetsUp, Beamed };
+    struct Case {
+        const char* name;
+        Acceleration lying;
+        bool alsoFront;  // a front fall noted beside the first
+        Up up;
+    };
+    const Case cases[] = {
+        {"caught before the get-up got far", onSide, false, Up::Caught},
+        {"caught, noted on its back", onBack, false, Up::Caught},
+        {"the back get-up finished", onBack, false, Up::GetsUp},
+        {"the back get-up finished, a front fall noted beside", onBack, true, Up::GetsUp},
+        {"the front get-up finished", onFront, false, Up::GetsUp},
+        {"up from the side", onSide, false, Up::GetsUp},
+        {"the beam stood it up", onFront, false, Up::Beamed},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        body.agent.number = 4;
+        body.agent.RP = true;
+        isFall = false;
+        lastPM = true;
+        Scene scene = playOn(-6, 3, 3, 0, -1, 0);
+        const auto hold = [&](const Acceleration& a) {
+            scene.accX = a.x;
+            scene.accY = a.y;
+            scene.accZ = a.z;
+            applyScene(body.wm, scene);
+        };
+        hold(c.lying);
+        for (int k = 0; k < 10 && !isFall; ++k) body.cycle([](Player& p) { p.newDecision(); });
+        ASSERT_TRUE(isFall) << c.name;
+        if (c.alsoFront) body.wm.Ffront = true;
+
+        Player& p = body.agent;
+        int cycles = 0;
+        if (c.up == Up::Beamed) {
+            scene.mode = PM_GOAL_LEFT;
+            hold(upright);
+            for (; cycles < 5; ++cycles) body.cycle([](Player& q) { q.newDecision(); });
+            scene.mode = PM_PLAY_ON;
+        }
+        for (; isFall && cycles < 5000; ++cycles) {
+            // The torso lies until the get-up has lifted it (sitting up, crouching on the feet),
+            // unless the robot never really fell.
+            const bool lifted = p.StandUpBState >= 3 || p.StandupState >= 9;
+            if (c.up == Up::Caught || lifted)
+                hold(upright);
+            else if (p.flipState == 1 && c.lying.x != 0)
+                hold(onBack);  // rolled over from the side
+            else
+                hold(c.lying);
+            body.cycle([](Player& q) { q.newDecision(); });
+        }
+        ASSERT_FALSE(isFall) << c.name << ": still getting up after " << cycles << " cycles";
+        if (c.up == Up::Caught) {
+            EXPECT_LE(cycles, 2 * Agent::kCaughtFallCycles) << c.name;
+        }
+        // It now plays: nothing noted in the cycles after, and no get-up restarts.
+        hold(upright);
+        for (int k = 0; k < 20; ++k) {
+            body.cycle([](Player& q) { q.newDecision(); });
+            const WorldModel& wm = body.wm;
+            ASSERT_FALSE(isFall || wm.Ffront || wm.Fback || wm.Fleft || wm.Fright)
+                << c.name << ", cycle " << k << " after: " << wm.Ffront << wm.Fback << wm.Fleft
+                << wm.Fright;
+        }
+        EXPECT_EQ(p.StandUpBState + p.StandupState + p.flipState, 0) << c.name;
+    }
 }
 
 TEST_F(PlayerDecision, TuningFileIsReadOnceOnTheFirstCycle) {

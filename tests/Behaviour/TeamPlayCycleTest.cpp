@@ -104,20 +104,24 @@ TEST(TeamPlayCycle, TheSetPieceTakerLeavesTheBallToOthersUntilAnotherRobotIsAtIt
         eight.player.getCommand();
         return eight.teamPlay.role();
     };
+    const auto said = [](float x, float y, Role role) {
+        TeamReport nine;
+        nine.number = 9;
+        nine.x = x;
+        nine.y = y;
+        nine.role = role;
+        char text[kTeamMessageLength + 1];
+        encodeTeamMessage(nine, "Blue", text);
+        return std::string("(hear Blue 7.00 10 ") + text + ")";
+    };
     EXPECT_EQ(at(10.00f, "KickOff_Left"), Role::SetPiece);
-    EXPECT_EQ(at(10.02f, "KickOff_Left"), Role::SetPiece);
+    // A teammate far from the ball: the ball has somebody else to go to it.
+    EXPECT_EQ(at(10.02f, "KickOff_Left", said(-5, 3, Role::Support)), Role::SetPiece);
     // Its touch turned play on.
     EXPECT_EQ(at(10.04f, "PlayOn"), Role::Waiting);
     EXPECT_EQ(at(12.00f, "PlayOn"), Role::Waiting);
-    // A teammate says it stands at the ball.
-    TeamReport nine;
-    nine.number = 9;
-    nine.x = 0.25f;
-    nine.y = 0.1f;
-    nine.role = Role::Ball;
-    char text[kTeamMessageLength + 1];
-    encodeTeamMessage(nine, "Blue", text);
-    at(12.02f, "PlayOn", std::string("(hear Blue 7.00 10 ") + text + ")");
+    // The teammate says it stands at the ball.
+    at(12.02f, "PlayOn", said(0.25f, 0.1f, Role::Ball));
     EXPECT_NE(at(12.04f, "PlayOn"), Role::Waiting);
 }
 

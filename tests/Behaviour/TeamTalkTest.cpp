@@ -120,6 +120,42 @@ TEST(TeamTalk, AListenerLearnsTeammatesAndABallItDoesNotSee) {
     EXPECT_FALSE(me.picture.ballKnown());
 }
 
+// What a teammate said about its fall and its ball role holds while it is fresh: a player whose
+// later messages were lost neither stays down nor keeps the ball in the others' pictures.
+TEST(TeamTalk, ClaimsToBeDownOrAtTheBallExpire) {
+    struct Case {
+        const char* what;
+        bool fallen;
+        Role role;
+        float later;  // seconds after the message the roles are decided
+        bool fallenThen;
+        Role roleThen;
+    };
+    const float timeout = TeamPicture::kClaimTimeout;
+    const Case cases[] = {
+        {"down, just said", true, Role::Support, 0.3f, true, Role::Support},
+        {"down, said just in time", true, Role::Support, timeout - 0.05f, true, Role::Support},
+        {"down, said too long ago", true, Role::Support, timeout + 0.05f, false, Role::None},
+        {"at the ball, just said", false, Role::Ball, 0.5f, false, Role::Ball},
+        {"at the ball, said too long ago", false, Role::Ball, timeout + 0.3f, false, Role::None},
+    };
+    for (const Case& c : cases) {
+        Listener me(4, -5, 0);
+        TeamReport seven = standingAt(7, 2, 1, true, 2.5f, 1);
+        seven.fallen = c.fallen;
+        seven.role = c.role;
+        me.cycle(50, said(seven));
+        me.cycle(50 + c.later);
+        ASSERT_TRUE(me.picture.mate(7).known) << c.what;
+        RoleInput input;
+        me.picture.fill(input);
+        EXPECT_EQ(input.players[6].fallen, c.fallenThen) << c.what;
+        EXPECT_EQ(input.players[6].reported, c.roleThen) << c.what;
+        // Its own ball counts while its word does.
+        EXPECT_EQ(input.players[6].ballKnown, c.roleThen != Role::None) << c.what;
+    }
+}
+
 TEST(TeamTalk, WhatIsNotATeammatesWordIsIgnored) {
     struct Case {
         const char* what;
