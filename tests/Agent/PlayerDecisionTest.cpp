@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SetPieceCase{1, PM_PLAY_ON}));
 
 // Player 8 takes the own kick-off by playing the ball on the centre spot; at the opponent's
-// kick-off it kicks where it stands, as at every other set piece.
+// kick-off (or without a side) it kicks where it stands, as at every other set piece.
 TEST_F(PlayerDecision, KickOffTakerPlaysTheBallOnlyAtTheOwnKickOff) {
     struct Case {
         TeamSide side;
@@ -200,30 +200,29 @@ TEST_F(PlayerDecision, KickOffTakerPlaysTheBallOnlyAtTheOwnKickOff) {
                           {SIDE_RIGHT, PM_KICK_OFF_LEFT, false},
                           {SIDE_NONE, PM_KICK_OFF_LEFT, false}};
     for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        body.agent.number = 8;
+        body.agent.RP = true;
+        isFall = false;
+        lastPM = true;
         Scene scene;
         scene.mode = c.mode;
-        scene.meX = -0.3f;
+        scene.meX = -0.3f;  // just behind the ball, facing it
         scene.meY = 0.05f;
         scene.ballX = 0;
         scene.ballY = 0;
-        Twin twin(8, scene);
-        twin.actual.wm.teamside = twin.expected.wm.teamside = c.side;
+        applyScene(body.wm, scene);
+        body.wm.teamside = c.side;
+        bool approached = false, kickedInPlace = false;
         for (int k = 0; k < 300; ++k) {
-            ASSERT_TRUE(twin.cycle([&c](Player& p) {
-                p.setLimit();
-                const bool followBall = p.watchBall;
-                p.watchBall = false;
-                p.seeBall(!followBall);
-                if (c.playsTheBall) {
-                    p.Decision();
-                } else {
-                    p.Kick(false, 1);
-                }
-            })) << "side "
-                << c.side << " mode " << c.mode << " cycle " << k;
+            body.cycle([](Player& p) { p.newDecision(); });
+            approached |= body.agent.dste > 0;
+            kickedInPlace |= body.agent.Shoot_State != 1;
         }
-        // Playing the ball gets past the approach; kicking in place never starts it.
-        EXPECT_EQ(c.playsTheBall, twin.actual.agent.dste > 0) << c.side << " " << c.mode;
+        // Playing the ball gets past the approach to turning and lining up; kicking in place
+        // runs the kick's states where the robot stands.
+        EXPECT_EQ(approached, c.playsTheBall) << c.side << " " << c.mode;
+        EXPECT_EQ(kickedInPlace, !c.playsTheBall) << c.side << " " << c.mode;
     }
 }
 
