@@ -30,8 +30,11 @@ const double kAheadGain = 2.0;  // m/s per metre off
 const double kTurnGain = 3.0;   // degrees/s per degree off
 const double kMaxSide = 0.25;
 // Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
-// one foot the ball would roll off to that side.
+// one foot the ball would roll off to that side. Farther from the ball the robot may walk on with
+// the ball that much more off its place as it is farther ahead than its place: stepping sideways
+// only, it took 3 to 4 s to come over to a ball 0.3 m aside and 0.65 m ahead.
 const double kOffSideStop = 0.12;
+const double kPushingReach = 0.1;  // beyond its place by less, the ball is as good as at the foot
 const double kMaxTurn = 60;
 
 double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
@@ -112,7 +115,8 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     double forward = clamp((ball.get(0) - ahead) * kAheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
-    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / kOffSideStop);
+    const double offSideStop = kOffSideStop + std::max(0.0, ball.get(0) - ahead - kPushingReach);
+    if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / offSideStop);
     agent.engineWalk(forward, sideways, turn);
 }
 
