@@ -21,6 +21,11 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
     if (myNumber < 1 || myNumber > kTeamSize) return;
     me_ = myNumber;
     now_ = wm.serverTime;
+    if (speakingAt_ >= 0 && speakingAt_ < now_) {
+        said_ = speaking_;
+        saidAt_ = speakingAt_;
+        speakingAt_ = -1;
+    }
     teamName_ = wm.teamName;
     const float timeout = static_cast<float>(settings_.teammate_timeout);
 
@@ -93,6 +98,8 @@ bool TeamPicture::hear(const char* text, int length, float heardAt) {
     mate.fallen = said.fallen;
     mate.role = said.role;
     mate.at = mate.fallenAt = mate.roleAt = heardAt;
+    mate.saidX = said.x;
+    mate.saidY = said.y;
     mate.ballKnown = said.ballKnown && believable(said.ballX, said.ballY);
     mate.ballX = said.ballX;
     mate.ballY = said.ballY;
@@ -119,10 +126,24 @@ void TeamPicture::fill(RoleInput& input) const {
         candidate.y = mate.y;
         candidate.heading = mate.heading;
         candidate.fallen = mate.fallen && fresh(mate.fallenAt);
-        candidate.reported = fresh(mate.roleAt) ? mate.role : Role::None;
-        candidate.ballKnown = mate.ballKnown && fresh(mate.roleAt);
+        const bool heard = fresh(mate.roleAt);
+        candidate.reported = heard ? mate.role : Role::None;
+        if (heard && k + 1 != me_) {
+            candidate.x = mate.saidX;
+            candidate.y = mate.saidY;
+        }
+        candidate.ballKnown = mate.ballKnown && heard;
         candidate.ballX = mate.ballX;
         candidate.ballY = mate.ballY;
+    }
+    if (me_ >= 1 && me_ <= kTeamSize && fresh(saidAt_)) {
+        RoleCandidate& self = input.players[me_ - 1];
+        self.x = said_.x;
+        self.y = said_.y;
+        self.heading = said_.heading;
+        self.ballKnown = said_.ballKnown;
+        self.ballX = said_.ballX;
+        self.ballY = said_.ballY;
     }
     // A ball lost for longer than the timeout is still the best guess where to look: the
     // player nearest its last place goes there, the others support around it.
@@ -141,6 +162,11 @@ int TeamPicture::obstacles(Obstacle* out, int max) const {
     }
     for (int k = 0; k < opponentCount_ && count < max; ++k) out[count++] = opponents_[k];
     return count;
+}
+
+void TeamPicture::spoke(const TeamReport& said) {
+    speaking_ = said;
+    speakingAt_ = now_;
 }
 
 TeamReport TeamPicture::report() const {

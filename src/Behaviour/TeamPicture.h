@@ -24,7 +24,9 @@ class TeamPicture {
         float at = -1;        // when this was last heard or seen
         float fallenAt = -1;  // when `fallen` was last heard or seen
         float roleAt = -1;    // when `role` was last said
-        // The ball as the mate said it saw it.
+        // Where the mate said it was, and the ball as it said it saw it.
+        float saidX = 0;
+        float saidY = 0;
         bool ballKnown = false;
         float ballX = 0;
         float ballY = 0;
@@ -43,12 +45,18 @@ class TeamPicture {
     bool hear(const char* text, int length, float heardAt);
 
     // The players and the ball as the roles read them; claims older than kClaimTimeout are
-    // dropped.
+    // dropped. Each player whose message is fresh, this one too, is as it said: then every
+    // teammate that heard the same messages times everybody alike.
     void fill(RoleInput& input) const;
     // The other robots, teammates and opponents, seen or heard recently; at most `max`.
     int obstacles(Obstacle* out, int max) const;
     // What this player says about itself and the ball.
     TeamReport report() const;
+    // Notes that this player said `said` now: from the next cycle, when its teammates have heard
+    // it, the roles time it by that.
+    void spoke(const TeamReport& said);
+    // The role in the own message the teammates have heard last; None when there is none fresh.
+    Role saidRole() const { return fresh(saidAt_) ? said_.role : Role::None; }
 
     const Mate& mate(int number) const { return mates_[number - 1]; }
     bool ballKnown() const { return ballAt_ >= 0 && now_ - ballAt_ <= settings_.ball_timeout; }
@@ -73,6 +81,12 @@ class TeamPicture {
     float ballY_ = 0;
     float ballAt_ = -1;
     bool ballFromMate_ = false;
+    // The own last message the teammates have heard, when it was said, and the one said this
+    // cycle.
+    TeamReport said_;
+    float saidAt_ = -1;
+    TeamReport speaking_;
+    float speakingAt_ = -1;
     // The own sighting, for the report.
     bool ownBallKnown_ = false;
     float ownBallX_ = 0;

@@ -54,8 +54,12 @@ bool speaksNow(float serverTime, int number) {
 
 void TeamPlay::listenAndSpeak(Player& player, bool down) {
     picture_.update(*player.wm, player.number, down, role_);
-    if (speaksNow(player.wm->serverTime, player.number))
+    if (speaksNow(player.wm->serverTime, player.number)) {
         encodeTeamMessage(picture_.report(), player.wm->teamName, player.sayText);
+        // As the teammates read it, rounded to the message's steps.
+        TeamReport said;
+        if (decodeTeamMessage(player.sayText, player.wm->teamName, said)) picture_.spoke(said);
+    }
 }
 
 void TeamPlay::decide(Player& player) {
@@ -78,11 +82,14 @@ void TeamPlay::decide(Player& player) {
         input.homeY[k] = player.formation.PointY[k];
     }
     // Only the player itself knows when its wait is over; others learn it from what it says.
+    // Otherwise it keeps the ball with the hysteresis its teammates grant it, that of the role
+    // they last heard from it: timed by its newer role, it would leave the ball on handing it on
+    // while the one taking it over still deferred to it, until its next message.
     Role& own = input.players[player.number - 1].reported;
     if (waiting_)
         own = Role::Waiting;
-    else if (own == Role::Waiting)
-        own = Role::Support;
+    else
+        own = picture_.saidRole() == Role::Waiting ? Role::Support : picture_.saidRole();
     roles_ = assignRoles(input, settings_);
     role_ = roles_.role[player.number - 1];
 
