@@ -43,14 +43,16 @@ RoleInput picture(float ballX, float ballY, std::initializer_list<Placed> player
 
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
+// A picture and the player expected to go to the ball in it (0: nobody).
+struct BallCase {
+    const char* what;
+    RoleInput in;
+    int expected;
+};
+
 TEST(Roles, TheOneSoonestAtTheBallGoesToIt) {
     const TeamSettings settings;
-    struct Case {
-        const char* what;
-        RoleInput in;
-        int expected;
-    };
-    const Case cases[] = {
+    const BallCase cases[] = {
         {"nearest",
          picture(0, 0,
                  {{1, -10, 0, 0, false, Role::Goalie},
@@ -79,7 +81,7 @@ TEST(Roles, TheOneSoonestAtTheBallGoesToIt) {
         {"ties go to the lower number",
          picture(0, 0, {{6, -1, 0, 0, false, Role::None}, {3, -1, 0, 0, false, Role::None}}), 3},
     };
-    for (const Case& c : cases) {
+    for (const BallCase& c : cases) {
         const RoleAssignment roles = assignRoles(c.in, settings);
         EXPECT_EQ(roles.ballPlayer, c.expected) << c.what;
         if (c.expected != 0) {
@@ -97,12 +99,7 @@ int ballRoles(const RoleAssignment& roles) {
 // However few can go, the ball never lies without exactly one player going to it.
 TEST(Roles, ExactlyOnePlayerHasTheBallWhoeverIsLeft) {
     const TeamSettings settings;
-    struct Case {
-        const char* what;
-        RoleInput in;
-        int expected;
-    };
-    const Case cases[] = {
+    const BallCase cases[] = {
         {"all down: the soonest of them",
          picture(0, 0,
                  {{1, -10, 0, 0, true, Role::Goalie},
@@ -127,7 +124,7 @@ TEST(Roles, ExactlyOnePlayerHasTheBallWhoeverIsLeft) {
         {"all unknown but the goalkeeper, far from the ball",
          picture(8, 5, {{1, -10, 0, 0, false, Role::Goalie}}), 1},
     };
-    for (const Case& c : cases) {
+    for (const BallCase& c : cases) {
         const RoleAssignment roles = assignRoles(c.in, settings);
         EXPECT_EQ(roles.ballPlayer, c.expected) << c.what;
         EXPECT_EQ(ballRoles(roles), 1) << c.what;
