@@ -141,6 +141,9 @@ void TeamPicture::fill(RoleInput& input) const {
         self.x = said_.x;
         self.y = said_.y;
         self.heading = said_.heading;
+        // Down, too, from the teammates' view: until they have heard it, they leave the ball
+        // to this player, which must not leave it to them meanwhile.
+        self.fallen = said_.fallen;
         self.ballKnown = said_.ballKnown;
         self.ballX = said_.ballX;
         self.ballY = said_.ballY;
