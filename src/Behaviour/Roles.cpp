@@ -25,14 +25,17 @@ bool hasBallRole(Role role) { return role == Role::Ball || role == Role::SetPiec
 
 // Who may go to the ball, best first: the ball must never lie without a player while somebody
 // could go, so a player that is down, barred by its set piece or keeping goal is taken when
-// nobody better is known. Larger is worse; kNoTier: not at all.
-constexpr int kNoTier = 4;
+// nobody better is known. One not heard from lately comes after those down: it may think itself
+// barred or down, and the others must not all leave the ball to it. Larger is worse; kNoTier:
+// not at all.
+constexpr int kNoTier = 5;
 
 int ballTier(const RoleCandidate& p, bool goalie) {
     if (!p.known) return kNoTier;
-    if (goalie) return 3;
-    if (p.reported == Role::Waiting) return 2;
-    return p.fallen ? 1 : 0;
+    if (goalie) return 4;
+    if (p.reported == Role::Waiting) return 3;
+    if (p.fallen) return 1;
+    return p.heard ? 0 : 2;
 }
 
 void clampToField(float& x, float& y, float maxX) {

@@ -128,6 +128,7 @@ void TeamPicture::fill(RoleInput& input) const {
         candidate.fallen = mate.fallen && fresh(mate.fallenAt);
         const bool heard = fresh(mate.roleAt);
         candidate.reported = heard ? mate.role : Role::None;
+        candidate.heard = heard;
         if (heard && k + 1 != me_) {
             candidate.x = mate.saidX;
             candidate.y = mate.saidY;

@@ -96,6 +96,12 @@ int ballRoles(const RoleAssignment& roles) {
     return count;
 }
 
+// The picture with player `number` not heard from lately.
+RoleInput unheard(RoleInput in, int number) {
+    in.players[number - 1].heard = false;
+    return in;
+}
+
 // However few can go, the ball never lies without exactly one player going to it.
 TEST(Roles, ExactlyOnePlayerHasTheBallWhoeverIsLeft) {
     const TeamSettings settings;
@@ -117,6 +123,16 @@ TEST(Roles, ExactlyOnePlayerHasTheBallWhoeverIsLeft) {
         {"a player down before a waiting one",
          picture(0, 0, {{5, -4, 0, 0, true, Role::None}, {8, 0.3f, 0, 0, false, Role::Waiting}}),
          5},
+        {"one standing but unheard comes after one down",
+         unheard(picture(0, 0,
+                         {{4, -0.5f, 0, 0, false, Role::None}, {7, -3, 0, 0, true, Role::Support}}),
+                 4),
+         7},
+        {"one unheard before a waiting one",
+         unheard(picture(0, 0,
+                         {{4, -3, 0, 0, false, Role::None}, {8, 0.3f, 0, 0, false, Role::Waiting}}),
+                 4),
+         4},
         {"two tied: the lower number",
          picture(0, 0, {{9, -2, 0, 0, false, Role::Ball}, {3, -2, 0, 0, false, Role::Ball}}), 3},
         {"two tied, both down",
@@ -158,6 +174,7 @@ TEST(Roles, NoPictureLeavesTheBallWithoutAPlayer) {
             c.y = static_cast<float>(next(13) - 6);
             c.heading = static_cast<float>(next(360) - 180);
             c.fallen = next(2) == 0;
+            c.heard = next(2) == 0;
             c.reported = reports[next(5)];
             known += c.known;
         }

@@ -151,6 +151,7 @@ TEST(TeamTalk, ClaimsToBeDownOrAtTheBallExpire) {
         me.picture.fill(input);
         EXPECT_EQ(input.players[6].fallen, c.fallenThen) << c.what;
         EXPECT_EQ(input.players[6].reported, c.roleThen) << c.what;
+        EXPECT_EQ(input.players[6].heard, c.roleThen != Role::None) << c.what;
         // Its own ball counts while its word does.
         EXPECT_EQ(input.players[6].ballKnown, c.roleThen != Role::None) << c.what;
     }
