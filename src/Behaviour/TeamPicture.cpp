@@ -100,6 +100,7 @@ bool TeamPicture::hear(const char* text, int length, float heardAt) {
     mate.at = mate.fallenAt = mate.roleAt = heardAt;
     mate.saidX = said.x;
     mate.saidY = said.y;
+    mate.saidFallen = said.fallen;
     mate.ballKnown = said.ballKnown && believable(said.ballX, said.ballY);
     mate.ballX = said.ballX;
     mate.ballY = said.ballY;
@@ -130,8 +131,11 @@ void TeamPicture::fill(RoleInput& input) const {
         candidate.reported = heard ? mate.role : Role::None;
         candidate.heard = heard;
         if (heard && k + 1 != me_) {
+            // Its own word over what this player sees of it: seen standing while it still gets
+            // up, it would be left the ball it leaves to the others.
             candidate.x = mate.saidX;
             candidate.y = mate.saidY;
+            candidate.fallen = mate.saidFallen;
         }
         candidate.ballKnown = mate.ballKnown && heard;
         candidate.ballX = mate.ballX;

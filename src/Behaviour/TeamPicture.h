@@ -24,9 +24,11 @@ class TeamPicture {
         float at = -1;        // when this was last heard or seen
         float fallenAt = -1;  // when `fallen` was last heard or seen
         float roleAt = -1;    // when `role` was last said
-        // Where the mate said it was, and the ball as it said it saw it.
+        // Where the mate said it was, whether it said it was down, and the ball as it said it
+        // saw it.
         float saidX = 0;
         float saidY = 0;
+        bool saidFallen = false;
         bool ballKnown = false;
         float ballX = 0;
         float ballY = 0;
