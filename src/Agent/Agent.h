@@ -144,7 +144,14 @@ class Agent : public BasicAgent {
     // way down. Lying on its side (sideways reading beyond kSideLyingAcceleration) before the
     // front get-up has begun, it gets up as from the side instead.
     static constexpr float kSideLyingAcceleration = 7.5f;
+    // A fall noted while the robot still stands (it stumbled, the accelerometer swung) is over
+    // once the robot has stood upright kCaughtFallCycles cycles in a row before the get-up has
+    // reached a posture that holds the torso upright by itself (sitting up, squatting).
+    static constexpr int kCaughtFallCycles = 10;
     bool Standup();
+    // Counts the cycles the robot stands upright while its get-up is still at a lying stage;
+    // true once they make kCaughtFallCycles.
+    bool fallCaught();
     // Ends any get-up under way and forgets the falls: for a robot the server has stood up.
     void abandonGetUp();
     // Every get-up's state and counter back to the start (the falls noted are kept).
@@ -204,6 +211,7 @@ class Agent : public BasicAgent {
     int steadyCycles = 0;        // cycles in a row the squatting body has been still
     int squatLeanCycles = 0;     // cycles the front get-up's squat has waited to lean less
     int squatToppledCycles = 0;  // cycles in a row a squat has lain toppled over
+    int caughtCycles = 0;        // cycles in a row upright while getting up from lying
     int seeBallState = 0;        // seeBall: scan step 0 to 4
     int turntonormstate = 0;     // both facing turns: 0 choose a direction, 1 and 2 turning
     int lineUpState = 0;         // lineUp: 0 choose the foot, 1 stepping, 2 settling

@@ -60,6 +60,14 @@ bool Agent::Standup() {
     return false;
 }
 
+bool Agent::fallCaught() {
+    // From the back, state 3 sits up; from the front, state 9 crouches on the feet: from there
+    // on the torso is upright on the way up, not because the fall was caught.
+    const bool lyingStage = StandUpBState < 3 && StandupState < 9;
+    caughtCycles = lyingStage && wm->torsoUpright() ? caughtCycles + 1 : 0;
+    return caughtCycles >= kCaughtFallCycles;
+}
+
 bool Agent::pitchedOntoHead() {
     const bool headDown = StandUpBState >= 3 && wm->acctorso.get(2) < kHeadDownAcceleration;
     headDownCycles = headDown ? headDownCycles + 1 : 0;
@@ -97,6 +105,7 @@ void Agent::resetGetUpStates() {
     steadyCycles = 0;
     squatLeanCycles = 0;
     squatToppledCycles = 0;
+    caughtCycles = 0;
 }
 
 void Agent::abandonGetUp() {

@@ -34,7 +34,13 @@ void Player::newDecision() {
             beamplace();
             lastPM = false;
         }
-        if (wm->torsoUpright()) placedUpright();
+        if (wm->torsoUpright()) {
+            placedUpright();
+        } else if (isFall) {
+            // The standing posture held here undoes whatever the get-up had done: once play
+            // goes on it starts from the beginning.
+            resetGetUpStates();
+        }
         reset(10);
         return;
     }
@@ -43,8 +49,15 @@ void Player::newDecision() {
     // While the ball play lines up on the ball the head follows the ball instead of scanning.
     const bool followBall = watchBall;
     watchBall = false;
+    if (isFall && fallCaught()) {
+        abandonGetUp();
+        isFall = false;
+    }
     if (isFall) {
         isFall = !Standup();
+        // Still deciding while down: the role it says is this cycle's, not the one before it
+        // fell, and it takes the ball when nobody else can.
+        if (teamPlay != nullptr) teamPlay->decide(*this);
     } else {
         seeBall(!followBall);
         if (teamPlay != nullptr) {
@@ -67,6 +80,9 @@ void Player::newDecision() {
     if (!isFall) settleUnaskedWalk();
     // Noted after this cycle's action; the stand-up starts on the next cycle.
     if (wm->IsFall()) isFall = true;
+    // A robot that stands and is not getting up is not down, whatever a fall it got up from
+    // left noted (a front fall beside the back get-up's): teammates would count it out.
+    if (!isFall && wm->torsoUpright()) wm->clearFalls();
 }
 
 void Player::newDecision2() {

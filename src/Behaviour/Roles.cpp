@@ -23,8 +23,19 @@ double angleBetween(double a, double b) {
 
 bool hasBallRole(Role role) { return role == Role::Ball || role == Role::SetPiece; }
 
-bool mayPlayBall(const RoleCandidate& p) {
-    return p.known && !p.fallen && p.reported != Role::Waiting;
+// Who may go to the ball, best first: the ball must never lie without a player while somebody
+// could go, so a player that is down, barred by its set piece or keeping goal is taken when
+// nobody better is known. One not heard from lately comes after those down: it may think itself
+// barred or down, and the others must not all leave the ball to it. Larger is worse; kNoTier:
+// not at all.
+constexpr int kNoTier = 5;
+
+int ballTier(const RoleCandidate& p, bool goalie) {
+    if (!p.known) return kNoTier;
+    if (goalie) return 4;
+    if (p.reported == Role::Waiting) return 3;
+    if (p.fallen) return 1;
+    return p.heard ? 0 : 2;
 }
 
 void clampToField(float& x, float& y, float maxX) {
@@ -67,6 +78,12 @@ void keepOut(float& x, float& y, float cx, float cy, float distance, float maxX)
 
 double timeToBall(const RoleCandidate& player, float ballX, float ballY,
                   const TeamSettings& settings) {
+    // Each player is timed to the ball it sees itself: that is the ball it walks to, and every
+    // teammate times it from the same report.
+    if (player.ballKnown) {
+        ballX = player.ballX;
+        ballY = player.ballY;
+    }
     const double dx = ballX - player.x, dy = ballY - player.y;
     const double distance = std::sqrt(dx * dx + dy * dy);
     // Close to the ball the direction hardly matters: it circles the ball anyway.
@@ -83,12 +100,18 @@ RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
         in.phase == TeamPhase::OpponentSetPiece || in.phase == TeamPhase::OpponentKickOff;
 
     if (in.ballKnown && !theirs) {
+        // The best tier first, then the soonest; on a tie the lower number, so that players
+        // with the same picture never both take the ball or both leave it.
+        int bestTier = kNoTier;
         double best = 0;
         for (int k = 0; k < kTeamSize; ++k) {
             const int number = k + 1;
-            if (number == in.goalie || !mayPlayBall(in.players[k])) continue;
+            const int tier = ballTier(in.players[k], number == in.goalie);
+            if (tier > bestTier || tier == kNoTier) continue;
             const double t = timeToBall(in.players[k], in.ballX, in.ballY, settings);
-            if (out.ballPlayer == 0 || t < best) {
+            if (!std::isfinite(t)) continue;
+            if (tier < bestTier || t < best) {
+                bestTier = tier;
                 best = t;
                 out.ballPlayer = number;
             }
@@ -106,14 +129,14 @@ RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
     int count = 0;
     for (int k = 0; k < kTeamSize; ++k) {
         const int number = k + 1;
-        if (number == in.goalie) {
-            out.role[k] = Role::Goalie;
-            continue;
-        }
         if (number == out.ballPlayer) {
             out.role[k] = in.phase == TeamPhase::OwnSetPiece ? Role::SetPiece : Role::Ball;
             out.targetX[k] = in.ballX;
             out.targetY[k] = in.ballY;
+            continue;
+        }
+        if (number == in.goalie) {
+            out.role[k] = Role::Goalie;
             continue;
         }
         if (theirs)

@@ -21,6 +21,13 @@ struct RoleCandidate {
     float heading = 0;  // degrees
     bool fallen = false;
     Role reported = Role::None;  // the role it last said it had
+    // Heard from lately: what it said of itself (its role, a fall, its wait) is fresh. One that
+    // is not may believe otherwise of itself than the others do.
+    bool heard = true;
+    // The ball as this player itself last saw it, when it did recently.
+    bool ballKnown = false;
+    float ballX = 0;
+    float ballY = 0;
 };
 
 // The shared picture every player decides from: given the same, every player gets the same.
@@ -42,14 +49,17 @@ struct RoleAssignment {
     float targetY[kTeamSize] = {};
 };
 
-// Seconds player `number` needs to reach the ball: walking plus turning towards it, less the
-// hysteresis when it already has the ball role.
+// Seconds the player needs to reach the ball it sees itself (the shared ball at
+// (ballX, ballY) when it sees none): walking plus turning towards it, less the hysteresis when
+// it already has the ball role.
 double timeToBall(const RoleCandidate& player, float ballX, float ballY,
                   const TeamSettings& settings);
 
-// Decides every player's role and place. The goalkeeper keeps goal; of the others that are
-// known, standing and not barred from the ball (Waiting), the one soonest at the ball goes to it
-// (ties: the lower number); the rest take supporting places.
+// Decides every player's role and place. While a ball is known and the set piece is not the
+// opponent's, exactly one known player goes to it: the soonest of those standing and heard from
+// lately, else of those down, else of those not heard from lately, else of those barred from
+// the ball (Waiting), else the goalkeeper (ties: the lower number). The goalkeeper otherwise keeps
+// goal; the rest take supporting places.
 RoleAssignment assignRoles(const RoleInput& input, const TeamSettings& settings);
 
 #endif

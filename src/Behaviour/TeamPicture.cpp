@@ -21,6 +21,11 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
     if (myNumber < 1 || myNumber > kTeamSize) return;
     me_ = myNumber;
     now_ = wm.serverTime;
+    if (speakingAt_ >= 0 && speakingAt_ < now_) {
+        said_ = speaking_;
+        saidAt_ = speakingAt_;
+        speakingAt_ = -1;
+    }
     teamName_ = wm.teamName;
     const float timeout = static_cast<float>(settings_.teammate_timeout);
 
@@ -50,6 +55,7 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
             mate.x = seen.x;
             mate.y = seen.y;
             mate.fallen = seen.fallen;
+            mate.fallenAt = now_;
             mate.at = now_;
         }
         if (mate.known && now_ - mate.at > timeout) mate = Mate();
@@ -62,7 +68,10 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
     self.heading = static_cast<float>(wm.get_Theta());
     self.fallen = down;
     self.role = myRole;
-    self.at = now_;
+    self.at = self.fallenAt = self.roleAt = now_;
+    self.ballKnown = ownBallKnown_;
+    self.ballX = ownBallX_;
+    self.ballY = ownBallY_;
 
     opponentCount_ = 0;
     for (const RobotSighting& seen : wm.opponents) {
@@ -88,8 +97,14 @@ bool TeamPicture::hear(const char* text, int length, float heardAt) {
     mate.heading = said.heading;
     mate.fallen = said.fallen;
     mate.role = said.role;
-    mate.at = heardAt;
-    if (said.ballKnown && believable(said.ballX, said.ballY)) {
+    mate.at = mate.fallenAt = mate.roleAt = heardAt;
+    mate.saidX = said.x;
+    mate.saidY = said.y;
+    mate.saidFallen = said.fallen;
+    mate.ballKnown = said.ballKnown && believable(said.ballX, said.ballY);
+    mate.ballX = said.ballX;
+    mate.ballY = said.ballY;
+    if (mate.ballKnown) {
         const float seenAt = heardAt - said.ballAge;
         const bool fresher = ballAt_ < 0 || (ballFromMate_ ? seenAt > ballAt_
                                                            : seenAt > ballAt_ + kOwnBallPreference);
@@ -111,8 +126,32 @@ void TeamPicture::fill(RoleInput& input) const {
         candidate.x = mate.x;
         candidate.y = mate.y;
         candidate.heading = mate.heading;
-        candidate.fallen = mate.fallen;
-        candidate.reported = mate.role;
+        candidate.fallen = mate.fallen && fresh(mate.fallenAt);
+        const bool heard = fresh(mate.roleAt);
+        candidate.reported = heard ? mate.role : Role::None;
+        candidate.heard = heard;
+        if (heard && k + 1 != me_) {
+            // Its own word over what this player sees of it: seen standing while it still gets
+            // up, it would be left the ball it leaves to the others.
+            candidate.x = mate.saidX;
+            candidate.y = mate.saidY;
+            candidate.fallen = mate.saidFallen;
+        }
+        candidate.ballKnown = mate.ballKnown && heard;
+        candidate.ballX = mate.ballX;
+        candidate.ballY = mate.ballY;
+    }
+    if (me_ >= 1 && me_ <= kTeamSize && fresh(saidAt_)) {
+        RoleCandidate& self = input.players[me_ - 1];
+        self.x = said_.x;
+        self.y = said_.y;
+        self.heading = said_.heading;
+        // Down, too, from the teammates' view: until they have heard it, they leave the ball
+        // to this player, which must not leave it to them meanwhile.
+        self.fallen = said_.fallen;
+        self.ballKnown = said_.ballKnown;
+        self.ballX = said_.ballX;
+        self.ballY = said_.ballY;
     }
     // A ball lost for longer than the timeout is still the best guess where to look: the
     // player nearest its last place goes there, the others support around it.
@@ -120,6 +159,8 @@ void TeamPicture::fill(RoleInput& input) const {
     input.ballX = ballX_;
     input.ballY = ballY_;
 }
+
+bool TeamPicture::fresh(float at) const { return at >= 0 && now_ - at <= kClaimTimeout; }
 
 int TeamPicture::obstacles(Obstacle* out, int max) const {
     int count = 0;
@@ -129,6 +170,11 @@ int TeamPicture::obstacles(Obstacle* out, int max) const {
     }
     for (int k = 0; k < opponentCount_ && count < max; ++k) out[count++] = opponents_[k];
     return count;
+}
+
+void TeamPicture::spoke(const TeamReport& said) {
+    speaking_ = said;
+    speakingAt_ = now_;
 }
 
 TeamReport TeamPicture::report() const {

@@ -56,11 +56,15 @@ bool speaksNow(float serverTime, int number) {
 
 void TeamPlay::listenAndSpeak(Player& player, bool down) {
     picture_.update(*player.wm, player.number, down, role_);
-    if (speaksNow(player.wm->serverTime, player.number))
+    if (speaksNow(player.wm->serverTime, player.number)) {
         encodeTeamMessage(picture_.report(), player.wm->teamName, player.sayText);
+        // As the teammates read it, rounded to the message's steps.
+        TeamReport said;
+        if (decodeTeamMessage(player.sayText, player.wm->teamName, said)) picture_.spoke(said);
+    }
 }
 
-void TeamPlay::play(Player& player) {
+void TeamPlay::decide(Player& player) {
     WorldModel& wm = *player.wm;
     const TeamPhase phase = teamPhase(wm.getPlayMode(), wm.teamside);
     updateWaiting(phase);
@@ -80,11 +84,14 @@ void TeamPlay::play(Player& player) {
         input.homeY[k] = player.formation.PointY[k];
     }
     // Only the player itself knows when its wait is over; others learn it from what it says.
+    // Otherwise it keeps the ball with the hysteresis its teammates grant it, that of the role
+    // they last heard from it: timed by its newer role, it would leave the ball on handing it on
+    // while the one taking it over still deferred to it, until its next message.
     Role& own = input.players[player.number - 1].reported;
     if (waiting_)
         own = Role::Waiting;
-    else if (own == Role::Waiting)
-        own = Role::Support;
+    else
+        own = picture_.saidRole() == Role::Waiting ? Role::Support : picture_.saidRole();
     roles_ = assignRoles(input, settings_);
     role_ = roles_.role[player.number - 1];
 
@@ -92,6 +99,10 @@ void TeamPlay::play(Player& player) {
     player.obstacles = obstacles_;
     player.obstacleCount = obstacleCount_;
     player.obstacleClearance = static_cast<float>(settings_.clearance);
+}
+
+void TeamPlay::play(Player& player) {
+    decide(player);
 
     // A kick once begun is finished, whatever the roles say now.
     if ((player.dste == 4 || player.dste == kQuickKickState) && role_ != Role::Goalie) {

@@ -25,6 +25,9 @@ class TeamPlay {
     // One cycle outside the placement modes, for a player that is not getting up: refreshes the
     // picture, decides the roles and acts on its own (the goalkeeper keeps goal).
     void play(Player& player);
+    // The roles and places of `play` without acting on them: a player getting up still knows
+    // who has the ball and says its own role.
+    void decide(Player& player);
     // Every cycle, also while down or before kick-off: takes in what was heard and seen, and
     // says the own report in the player's turn.
     void listenAndSpeak(Player& player, bool down);

@@ -38,7 +38,9 @@ const double kBehindAcross = 0.12;
 const double kTurnGain = 3.0;  // degrees/s per degree off
 const double kMaxSide = 0.25;
 // Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
-// one foot the ball would roll off to that side.
+// one foot the ball would roll off to that side. Farther from the ball the robot may walk on with
+// the ball that much more off its place as it is farther ahead than its place: stepping sideways
+// only, it took 3 to 4 s to come over to a ball 0.3 m aside and 0.65 m ahead.
 const double kOffSideStop = 0.12;
 const double kNear = 0.3;
 const double kOffSidePerMetre = 0.3;

@@ -129,7 +129,9 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
 
         EXPECT_EQ(isFall, c.fallKept) << c.name;
         EXPECT_EQ(body.wm.Fback, c.fallKept) << c.name;
-        EXPECT_EQ(body.agent.StandUpBState > 0, c.fallKept) << c.name;
+        // The standing posture held through the placement undid the get-up's work: it starts
+        // again from lying.
+        EXPECT_EQ(body.agent.StandUpBState, 0) << c.name;
         EXPECT_EQ(body.agent.Goalie_State, c.fallKept ? 5 : 0) << c.name;
     }
 }
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SetPieceCase{1, PM_PLAY_ON}));
 
 // Player 8 takes the own kick-off by playing the ball on the centre spot; at the opponent's
-// kick-off it kicks where it stands, as at every other set piece.
+// kick-off (or without a side) it kicks where it stands, as at every other set piece.
 TEST_F(PlayerDecision, KickOffTakerPlaysTheBallOnlyAtTheOwnKickOff) {
     struct Case {
         TeamSide side;
@@ -198,30 +200,29 @@ TEST_F(PlayerDecision, KickOffTakerPlaysTheBallOnlyAtTheOwnKickOff) {
                           {SIDE_RIGHT, PM_KICK_OFF_LEFT, false},
                           {SIDE_NONE, PM_KICK_OFF_LEFT, false}};
     for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        body.agent.number = 8;
+        body.agent.RP = true;
+        isFall = false;
+        lastPM = true;
         Scene scene;
         scene.mode = c.mode;
-        scene.meX = -0.3f;
+        scene.meX = -0.3f;  // just behind the ball, facing it
         scene.meY = 0.05f;
         scene.ballX = 0;
         scene.ballY = 0;
-        Twin twin(8, scene);
-        twin.actual.wm.teamside = twin.expected.wm.teamside = c.side;
+        applyScene(body.wm, scene);
+        body.wm.teamside = c.side;
+        bool approached = false, kickedInPlace = false;
         for (int k = 0; k < 300; ++k) {
-            ASSERT_TRUE(twin.cycle([&c](Player& p) {
-                p.setLimit();
-                const bool followBall = p.watchBall;
-                p.watchBall = false;
-                p.seeBall(!followBall);
-                if (c.playsTheBall) {
-                    p.Decision();
-                } else {
-                    p.Kick(false, 1);
-                }
-            })) << "side "
-                << c.side << " mode " << c.mode << " cycle " << k;
+            body.cycle([](Player& p) { p.newDecision(); });
+            approached |= body.agent.dste > 0;
+            kickedInPlace |= body.agent.Shoot_State != 1;
         }
-        // Playing the ball gets past the approach; kicking in place never starts it.
-        EXPECT_EQ(c.playsTheBall, twin.actual.agent.dste > 0) << c.side << " " << c.mode;
+        // Playing the ball gets past the approach to turning and lining up; kicking in place
+        // runs the kick's states where the robot stands.
+        EXPECT_EQ(approached, c.playsTheBall) << c.side << " " << c.mode;
+        EXPECT_EQ(kickedInPlace, !c.playsTheBall) << c.side << " " << c.mode;
     }
 }
 
@@ -465,6 +466,85 @@ TEST_F(PlayerDecision, FallenRobotGetsUpBeforeAnythingElse) {
         scanned = twin.actual.agent.seeBallState != scan;
     }
     EXPECT_TRUE(scanned) << "the head scan did not resume";
+}
+
+// However a fall ends, no fall stays noted afterwards: a player that stands and is not getting
+// up must not tell its teammates it is down.
+TEST_F(PlayerDecision, EveryWayOutOfAFallClearsTheFallsNoted) {
+    struct Acceleration {
+        float x, y, z;
+    };
+    const Acceleration upright{0.1f, -0.2f, 9.8f}, onBack{0, 8.5f, 4.5f}, onFront{0, -8.5f, 4.5f},
+        onSide{-8.5f, 0, 4.5f};
+    enum class Up { Caught, GetsUp, Beamed };
+    struct Case {
+        const char* name;
+        Acceleration lying;
+        bool alsoFront;  // a front fall noted beside the first
+        Up up;
+    };
+    const Case cases[] = {
+        {"caught before the get-up got far", onSide, false, Up::Caught},
+        {"caught, noted on its back", onBack, false, Up::Caught},
+        {"the back get-up finished", onBack, false, Up::GetsUp},
+        {"the back get-up finished, a front fall noted beside", onBack, true, Up::GetsUp},
+        {"the front get-up finished", onFront, false, Up::GetsUp},
+        {"up from the side", onSide, false, Up::GetsUp},
+        {"the beam stood it up", onFront, false, Up::Beamed},
+    };
+    for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        body.agent.number = 4;
+        body.agent.RP = true;
+        isFall = false;
+        lastPM = true;
+        Scene scene = playOn(-6, 3, 3, 0, -1, 0);
+        const auto hold = [&](const Acceleration& a) {
+            scene.accX = a.x;
+            scene.accY = a.y;
+            scene.accZ = a.z;
+            applyScene(body.wm, scene);
+        };
+        hold(c.lying);
+        for (int k = 0; k < 10 && !isFall; ++k) body.cycle([](Player& p) { p.newDecision(); });
+        ASSERT_TRUE(isFall) << c.name;
+        if (c.alsoFront) body.wm.Ffront = true;
+
+        Player& p = body.agent;
+        int cycles = 0;
+        if (c.up == Up::Beamed) {
+            scene.mode = PM_GOAL_LEFT;
+            hold(upright);
+            for (; cycles < 5; ++cycles) body.cycle([](Player& q) { q.newDecision(); });
+            scene.mode = PM_PLAY_ON;
+        }
+        for (; isFall && cycles < 5000; ++cycles) {
+            // The torso lies until the get-up has lifted it (sitting up, crouching on the feet),
+            // unless the robot never really fell.
+            const bool lifted = p.StandUpBState >= 3 || p.StandupState >= 9;
+            if (c.up == Up::Caught || lifted)
+                hold(upright);
+            else if (p.flipState == 1 && c.lying.x != 0)
+                hold(onBack);  // rolled over from the side
+            else
+                hold(c.lying);
+            body.cycle([](Player& q) { q.newDecision(); });
+        }
+        ASSERT_FALSE(isFall) << c.name << ": still getting up after " << cycles << " cycles";
+        if (c.up == Up::Caught) {
+            EXPECT_LE(cycles, 2 * Agent::kCaughtFallCycles) << c.name;
+        }
+        // It now plays: nothing noted in the cycles after, and no get-up restarts.
+        hold(upright);
+        for (int k = 0; k < 20; ++k) {
+            body.cycle([](Player& q) { q.newDecision(); });
+            const WorldModel& wm = body.wm;
+            ASSERT_FALSE(isFall || wm.Ffront || wm.Fback || wm.Fleft || wm.Fright)
+                << c.name << ", cycle " << k << " after: " << wm.Ffront << wm.Fback << wm.Fleft
+                << wm.Fright;
+        }
+        EXPECT_EQ(p.StandUpBState + p.StandupState + p.flipState, 0) << c.name;
+    }
 }
 
 TEST_F(PlayerDecision, TuningFileIsReadOnceOnTheFirstCycle) {

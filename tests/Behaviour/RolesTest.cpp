@@ -43,14 +43,16 @@ RoleInput picture(float ballX, float ballY, std::initializer_list<Placed> player
 
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
+// A picture and the player expected to go to the ball in it (0: nobody).
+struct BallCase {
+    const char* what;
+    RoleInput in;
+    int expected;
+};
+
 TEST(Roles, TheOneSoonestAtTheBallGoesToIt) {
     const TeamSettings settings;
-    struct Case {
-        const char* what;
-        RoleInput in;
-        int expected;
-    };
-    const Case cases[] = {
+    const BallCase cases[] = {
         {"nearest",
          picture(0, 0,
                  {{1, -10, 0, 0, false, Role::Goalie},
@@ -75,17 +77,136 @@ TEST(Roles, TheOneSoonestAtTheBallGoesToIt) {
         {"but not against one far sooner",
          picture(0, 0, {{4, -3, 0, 0, false, Role::Ball}, {7, -0.5f, 0, 0, false, Role::None}}), 7},
         {"unknown players are not counted", picture(0, 0, {{6, -5, 0, 0, false, Role::None}}), 6},
-        {"nobody standing: nobody", picture(0, 0, {{6, -1, 0, 0, true, Role::None}}), 0},
+        {"nobody standing: the one down", picture(0, 0, {{6, -1, 0, 0, true, Role::None}}), 6},
         {"ties go to the lower number",
          picture(0, 0, {{6, -1, 0, 0, false, Role::None}, {3, -1, 0, 0, false, Role::None}}), 3},
     };
-    for (const Case& c : cases) {
+    for (const BallCase& c : cases) {
         const RoleAssignment roles = assignRoles(c.in, settings);
         EXPECT_EQ(roles.ballPlayer, c.expected) << c.what;
         if (c.expected != 0) {
             EXPECT_EQ(roles.role[c.expected - 1], Role::Ball) << c.what;
         }
     }
+}
+
+int ballRoles(const RoleAssignment& roles) {
+    int count = 0;
+    for (Role role : roles.role) count += role == Role::Ball || role == Role::SetPiece;
+    return count;
+}
+
+// The picture with player `number` not heard from lately.
+RoleInput unheard(RoleInput in, int number) {
+    in.players[number - 1].heard = false;
+    return in;
+}
+
+// However few can go, the ball never lies without exactly one player going to it.
+TEST(Roles, ExactlyOnePlayerHasTheBallWhoeverIsLeft) {
+    const TeamSettings settings;
+    const BallCase cases[] = {
+        {"all down: the soonest of them",
+         picture(0, 0,
+                 {{1, -10, 0, 0, true, Role::Goalie},
+                  {4, -3, 0, 0, true, Role::Support},
+                  {7, -1, 0, 0, true, Role::Support}}),
+         7},
+        {"one standing far beats one down at the ball",
+         picture(0, 0, {{4, -0.2f, 0, 0, true, Role::Ball}, {7, -6, 0, 0, false, Role::Support}}),
+         7},
+        {"only the goalkeeper", picture(-2, 0, {{1, -10, 0, 0, false, Role::Goalie}}), 1},
+        {"the goalkeeper down and alone", picture(-2, 0, {{1, -10, 0, 0, true, Role::Goalie}}), 1},
+        {"the goalkeeper only after a waiting player",
+         picture(-9, 0, {{1, -10, 0, 0, false, Role::Goalie}, {8, 0, 0, 0, false, Role::Waiting}}),
+         8},
+        {"a player down before a waiting one",
+         picture(0, 0, {{5, -4, 0, 0, true, Role::None}, {8, 0.3f, 0, 0, false, Role::Waiting}}),
+         5},
+        {"one standing but unheard comes after one down",
+         unheard(picture(0, 0,
+                         {{4, -0.5f, 0, 0, false, Role::None}, {7, -3, 0, 0, true, Role::Support}}),
+                 4),
+         7},
+        {"one unheard before a waiting one",
+         unheard(picture(0, 0,
+                         {{4, -3, 0, 0, false, Role::None}, {8, 0.3f, 0, 0, false, Role::Waiting}}),
+                 4),
+         4},
+        {"two tied: the lower number",
+         picture(0, 0, {{9, -2, 0, 0, false, Role::Ball}, {3, -2, 0, 0, false, Role::Ball}}), 3},
+        {"two tied, both down",
+         picture(0, 0, {{9, 0, 2, -90, true, Role::None}, {2, 0, -2, 90, true, Role::None}}), 2},
+        {"all unknown but the goalkeeper, far from the ball",
+         picture(8, 5, {{1, -10, 0, 0, false, Role::Goalie}}), 1},
+    };
+    for (const BallCase& c : cases) {
+        const RoleAssignment roles = assignRoles(c.in, settings);
+        EXPECT_EQ(roles.ballPlayer, c.expected) << c.what;
+        EXPECT_EQ(ballRoles(roles), 1) << c.what;
+        if (c.expected != 0) {
+            EXPECT_EQ(roles.role[c.expected - 1], Role::Ball) << c.what;
+        }
+        if (c.expected != 1 && c.in.players[0].known) {
+            EXPECT_EQ(roles.role[0], Role::Goalie) << c.what;
+        }
+    }
+}
+
+// Random pictures: whoever is known, standing, down or waiting, exactly one goes to the ball in
+// play and none at the opponent's set piece; nobody when nobody is known.
+TEST(Roles, NoPictureLeavesTheBallWithoutAPlayer) {
+    const TeamSettings settings;
+    unsigned seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    const Role reports[] = {Role::None, Role::Ball, Role::Support, Role::Waiting, Role::Goalie};
+    for (int trial = 0; trial < 2000; ++trial) {
+        RoleInput in =
+            picture(static_cast<float>(next(21) - 10), static_cast<float>(next(13) - 6), {},
+                    trial % 10 == 0 ? TeamPhase::OpponentSetPiece : TeamPhase::PlayOn);
+        int known = 0;
+        for (RoleCandidate& c : in.players) {
+            c.known = next(3) != 0;
+            c.x = static_cast<float>(next(21) - 10);
+            c.y = static_cast<float>(next(13) - 6);
+            c.heading = static_cast<float>(next(360) - 180);
+            c.fallen = next(2) == 0;
+            c.heard = next(2) == 0;
+            c.reported = reports[next(5)];
+            known += c.known;
+        }
+        const RoleAssignment roles = assignRoles(in, settings);
+        const int expected = known == 0 || in.phase == TeamPhase::OpponentSetPiece ? 0 : 1;
+        ASSERT_EQ(ballRoles(roles), expected) << "trial " << trial;
+        if (expected == 1) {
+            ASSERT_TRUE(in.players[roles.ballPlayer - 1].known) << "trial " << trial;
+        }
+    }
+}
+
+// Each player is timed to the ball it reports seeing: players that disagree on where the ball
+// lies still agree on who goes.
+TEST(Roles, EachPlayerIsTimedToTheBallItSees) {
+    const TeamSettings settings;
+    RoleInput in =
+        picture(0, 0, {{4, -4, 0, 0, false, Role::Support}, {7, 4, 0, 180, false, Role::Support}});
+    // 4 saw the ball next to itself, 7 saw it at 3 m from itself.
+    in.players[3].ballKnown = true;
+    in.players[3].ballX = -3.5f;
+    in.players[3].ballY = 0;
+    in.players[6].ballKnown = true;
+    in.players[6].ballX = 1;
+    in.players[6].ballY = 0;
+    EXPECT_EQ(assignRoles(in, settings).ballPlayer, 4);
+    // Whichever shared ball the deciding player holds.
+    in.ballX = 3.9f;
+    EXPECT_EQ(assignRoles(in, settings).ballPlayer, 4);
+    // One that sees no ball is timed to the shared one.
+    in.players[3].ballKnown = false;
+    EXPECT_EQ(assignRoles(in, settings).ballPlayer, 7);
 }
 
 TEST(Roles, NoBallPlayerAtTheOpponentsSetPieceOrWithoutABall) {

@@ -2,6 +2,9 @@
 // the player's turn only, and what teammates say reaches the roles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -86,6 +89,68 @@ TEST(TeamPlayCycle, ATeammateNearerTheBallTakesItAndThisPlayerSupports) {
 
 namespace {
 
+// Two players that hear each other hand the ball on between them as one walks away from it or
+// falls: in no cycle does neither go to it, and they do not both go for longer than a message
+// takes.
+TEST(TeamPlayCycle, TheBallIsHandedOnWithoutAGap) {
+    for (const bool falls : {false, true}) {
+        isFall = false;
+        TeamPlayer four(4), seven(7);
+        static const std::regex say("\\(say ([0-9A-Za-z+-]{12})\\)");
+        std::string heardBy[2];
+        const auto cycle = [&](TeamPlayer& p, std::string& hear, float now, float x, float y,
+                               double heading) {
+            char text[96];
+            std::snprintf(text, sizeof text,
+                          "(time (now %.2f))(GS (t %.2f) (pm PlayOn) (team left))", now, now - 5);
+            p.player.str = std::string(text) + hear;
+            hear.clear();
+            p.player.Update();
+            p.wm.AgentPos.setElements(x, y, 0.5f);
+            const float r = static_cast<float>(heading * 3.141592653589793 / 180);
+            p.wm.GYRMatrix.setElements(std::cos(r), -std::sin(r), 0, std::sin(r), std::cos(r), 0, 0,
+                                       0, 1);
+            p.wm.getBall()->setPosition(0, 0, 0.04f);
+            p.wm.BallCheckTime2 = p.wm.Time;
+            p.player.newDecision();
+            std::smatch found;
+            const std::string command = p.player.getCommand();
+            if (!std::regex_search(command, found, say)) return std::string();
+            char heard[64];
+            std::snprintf(heard, sizeof heard, "(hear Blue %.2f -30 %s)", now - 5,
+                          found[1].str().c_str());
+            return std::string(heard);
+        };
+        int neither = 0, longestBoth = 0, run = 0, handovers = 0;
+        Role fourBefore = Role::None;
+        for (int k = 0; k < 500; ++k) {
+            const float now = 30.0f + k * 0.02f;
+            // Player 4 starts next to the ball; after two seconds it walks away from it at 0.5 m/s,
+            // or falls where it stands.
+            const float away = k < 100 || falls ? 0 : (k - 100) * 0.01f;
+            if (falls && k >= 100) four.wm.Fback = true;
+            const std::string fromFour = cycle(four, heardBy[0], now, -0.8f, -away, -90);
+            const std::string fromSeven = cycle(seven, heardBy[1], now, -2.5f, 1, -20);
+            heardBy[1] += fromFour;
+            heardBy[0] += fromSeven;
+            if (k < 50) continue;  // both have heard each other
+            const bool fourHas = four.teamPlay.role() == Role::Ball;
+            const bool sevenHas = seven.teamPlay.role() == Role::Ball;
+            neither += !fourHas && !sevenHas;
+            run = fourHas && sevenHas ? run + 1 : 0;
+            longestBoth = std::max(longestBoth, run);
+            if (fourBefore == Role::Ball && !fourHas) ++handovers;
+            fourBefore = four.teamPlay.role();
+        }
+        const char* how = falls ? "falling" : "walking away";
+        EXPECT_EQ(seven.teamPlay.role(), Role::Ball) << how << ": the ball was never handed on";
+        EXPECT_EQ(handovers, 1) << how;
+        EXPECT_EQ(neither, 0) << how << ": cycles in which neither went to the ball";
+        // A message every 18 cycles each.
+        EXPECT_LE(longestBoth, 18) << how << ": cycles in a row in which both went to the ball";
+    }
+}
+
 // The server gives the other side a free kick when the set piece's taker touches the ball again
 // before anyone else: the taker waits, and plays again once another robot is at the ball.
 TEST(TeamPlayCycle, TheSetPieceTakerLeavesTheBallToOthersUntilAnotherRobotIsAtIt) {
@@ -104,20 +169,24 @@ TEST(TeamPlayCycle, TheSetPieceTakerLeavesTheBallToOthersUntilAnotherRobotIsAtIt
         eight.player.getCommand();
         return eight.teamPlay.role();
     };
+    const auto said = [](float x, float y, Role role) {
+        TeamReport nine;
+        nine.number = 9;
+        nine.x = x;
+        nine.y = y;
+        nine.role = role;
+        char text[kTeamMessageLength + 1];
+        encodeTeamMessage(nine, "Blue", text);
+        return std::string("(hear Blue 7.00 10 ") + text + ")";
+    };
     EXPECT_EQ(at(10.00f, "KickOff_Left"), Role::SetPiece);
-    EXPECT_EQ(at(10.02f, "KickOff_Left"), Role::SetPiece);
+    // A teammate far from the ball: the ball has somebody else to go to it.
+    EXPECT_EQ(at(10.02f, "KickOff_Left", said(-5, 3, Role::Support)), Role::SetPiece);
     // Its touch turned play on.
     EXPECT_EQ(at(10.04f, "PlayOn"), Role::Waiting);
     EXPECT_EQ(at(12.00f, "PlayOn"), Role::Waiting);
-    // A teammate says it stands at the ball.
-    TeamReport nine;
-    nine.number = 9;
-    nine.x = 0.25f;
-    nine.y = 0.1f;
-    nine.role = Role::Ball;
-    char text[kTeamMessageLength + 1];
-    encodeTeamMessage(nine, "Blue", text);
-    at(12.02f, "PlayOn", std::string("(hear Blue 7.00 10 ") + text + ")");
+    // The teammate says it stands at the ball.
+    at(12.02f, "PlayOn", said(0.25f, 0.1f, Role::Ball));
     EXPECT_NE(at(12.04f, "PlayOn"), Role::Waiting);
 }
 

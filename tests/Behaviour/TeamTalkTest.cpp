@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Behaviour/TeamPlay.h"
@@ -118,6 +119,80 @@ TEST(TeamTalk, AListenerLearnsTeammatesAndABallItDoesNotSee) {
     EXPECT_FALSE(me.picture.mate(7).known);
     me.cycle(50 + me.settings.ball_timeout + 0.1f);
     EXPECT_FALSE(me.picture.ballKnown());
+}
+
+// What a teammate said about its fall and its ball role holds while it is fresh: a player whose
+// later messages were lost neither stays down nor keeps the ball in the others' pictures.
+TEST(TeamTalk, ClaimsToBeDownOrAtTheBallExpire) {
+    struct Case {
+        const char* what;
+        bool fallen;
+        Role role;
+        float later;  // seconds after the message the roles are decided
+        bool fallenThen;
+        Role roleThen;
+    };
+    const float timeout = TeamPicture::kClaimTimeout;
+    const Case cases[] = {
+        {"down, just said", true, Role::Support, 0.3f, true, Role::Support},
+        {"down, said just in time", true, Role::Support, timeout - 0.05f, true, Role::Support},
+        {"down, said too long ago", true, Role::Support, timeout + 0.05f, false, Role::None},
+        {"at the ball, just said", false, Role::Ball, 0.5f, false, Role::Ball},
+        {"at the ball, said too long ago", false, Role::Ball, timeout + 0.3f, false, Role::None},
+    };
+    for (const Case& c : cases) {
+        Listener me(4, -5, 0);
+        TeamReport seven = standingAt(7, 2, 1, true, 2.5f, 1);
+        seven.fallen = c.fallen;
+        seven.role = c.role;
+        me.cycle(50, said(seven));
+        me.cycle(50 + c.later);
+        ASSERT_TRUE(me.picture.mate(7).known) << c.what;
+        RoleInput input;
+        me.picture.fill(input);
+        EXPECT_EQ(input.players[6].fallen, c.fallenThen) << c.what;
+        EXPECT_EQ(input.players[6].reported, c.roleThen) << c.what;
+        EXPECT_EQ(input.players[6].heard, c.roleThen != Role::None) << c.what;
+        // Its own ball counts while its word does.
+        EXPECT_EQ(input.players[6].ballKnown, c.roleThen != Role::None) << c.what;
+    }
+}
+
+// A teammate heard lately counts as it said it is, down or standing, whatever this player sees
+// of it; one not heard lately counts as seen.
+TEST(TeamTalk, ATeammatesWordOnItsFallOutweighsTheSight) {
+    struct Case {
+        const char* what;
+        bool saidDown, seenDown;
+        float later;
+        bool down;
+    };
+    const Case cases[] = {
+        {"said down, seen standing", true, false, 0.2f, true},
+        {"said standing, seen lying", false, true, 0.2f, false},
+        {"not heard lately, seen lying", false, true, TeamPicture::kClaimTimeout + 0.2f, true},
+    };
+    for (const Case& c : cases) {
+        Listener me(4, -5, 0);
+        TeamReport seven = standingAt(7, 2, 1);
+        seven.fallen = c.saidDown;
+        me.cycle(50, said(seven));
+        const float now = 50 + c.later;
+        char text[64];
+        std::snprintf(text, sizeof text, "(time (now %.2f))(GS (t %.2f) (pm PlayOn))", now,
+                      now - 10);
+        me.wm.update(text, 0);
+        RobotSighting& sight = me.wm.teammates[6];
+        sight.known = true;
+        sight.x = 2;
+        sight.y = 1;
+        sight.fallen = c.seenDown;
+        sight.seenAt = me.wm.serverTime;
+        me.picture.update(me.wm, 4, false, Role::Support);
+        RoleInput input;
+        me.picture.fill(input);
+        EXPECT_EQ(input.players[6].fallen, c.down) << c.what;
+    }
 }
 
 TEST(TeamTalk, WhatIsNotATeammatesWordIsIgnored) {

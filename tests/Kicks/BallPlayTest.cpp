@@ -2,6 +2,7 @@
 // play where nothing calls for another play.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Agent/DecisionTwin.h"
@@ -67,6 +68,49 @@ TEST(BallPlay, WithinTheLongKicksReachItLinesUpAsBeforeAndPlaysTheLongKick) {
     }
     ASSERT_GE(kicked, kickCycles) << "the kick ended before its postures were played";
     EXPECT_EQ(body.agent.dste, 5);
+}
+
+// The quick short kick's walk to the ball: the farther the ball lies ahead of its place, the
+// farther aside it may be while the robot walks on towards it; at the ball it only steps over.
+TEST(BallPlay, TheApproachWalksOnTowardsABallAsideWhileFarFromIt) {
+    CoutCapture walkSpeedLines;
+    const KickParameters kicks = shippedKicks();
+    const WalkParameters walk = shippedWalk();
+    struct Approach {
+        const char* label;
+        float ahead, left;  // the ball in the robot's frame, metres
+        double heading;     // degrees off the aim
+        bool walksOn;
+    };
+    const Approach cases[] = {
+        {"far ahead and well aside", 0.65f, 0.3f, 0, true},
+        {"far ahead, at its place beside the foot", 0.6f, 0.055f, 0, true},
+        {"close and aside", 0.25f, 0.2f, 0, false},
+        {"close, farther aside than a foot", 0.22f, 0.19f, 0, false},
+        {"far ahead but facing away from the aim", 0.65f, 0.1f, 60, false},
+    };
+    for (const Approach& c : cases) {
+        WalkEngine engine(walk);
+        KickSkills skills(kicks);
+        SkillTestBody<Player> body;
+        body.agent.number = 9;
+        body.agent.RP = true;
+        Scene scene = near(0, c.ahead, c.left);
+        scene.heading = c.heading;
+        // The ball straight ahead or aside in the robot's own frame, whatever its heading.
+        const double r = c.heading * 3.141592653589793 / 180;
+        scene.ballX = static_cast<float>(c.ahead * std::cos(r) - c.left * std::sin(r));
+        scene.ballY = static_cast<float>(c.ahead * std::sin(r) + c.left * std::cos(r));
+        applyScene(body.wm, scene);
+        body.agent.walkEngine = &engine;
+        body.cycle([&skills](Player& p) { skills.quickShortKick(p, 10.5, 0); });
+        const WalkVelocity wanted = engine.wanted();
+        EXPECT_EQ(wanted.forward > 0.01, c.walksOn) << c.label << ": forward " << wanted.forward;
+        EXPECT_GE(wanted.forward, 0) << c.label;
+        if (c.left > 0.1f && c.heading == 0) {
+            EXPECT_GT(wanted.left, 0) << c.label;
+        }
+    }
 }
 
 struct Case {

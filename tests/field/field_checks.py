@@ -80,11 +80,13 @@ ENGINE_LINE_UP = 10.0
 TEAM_TIME = 120.0
 TEAM_CROWDING = 0.8
 # The goalkeeper drill: shots that reach the goal (--reaching), a fixed seed. The tally of one
-# series spreads between runs (the keeper's timing against each shot varies): this seed's first 6
-# kept 5, 3, 4, 3, 3, 5, 5 in seven runs. Ten shots asking for 3 fail a goalkeeper that keeps
-# out 60% of such shots about once in a hundred runs.
-GOALKEEPER_SHOTS = 10
-GOALKEEPER_KEPT = 3
+# series spreads between runs (the keeper's timing against each shot varies): this seed's first
+# 20 shots were kept 13 and 10 times by the keeper (23 of 40), and 5 times by a broken one that
+# walked out to each shot's waiting ball. Twenty shots asking for 8 pass a keeper saving 57% of
+# them about 96 times in a hundred runs and one saving 25% about 10 times (ten asking for 3
+# passed that one about every other run).
+GOALKEEPER_SHOTS = 20
+GOALKEEPER_KEPT = 8
 GOALKEEPER_SEED = 11
 # The long kick of the shipped kicks.conf: ten kicks in real time from the trials' five spots went
 # 5.85 to 6.32 m (mean 6.09), at most 7.3 degrees off the heading, the ball moving 0.80 to 0.88 s
@@ -407,7 +409,7 @@ CHECKS = [
     Check("tune", tune, 300),
     Check("engine", engine, 300),
     Check("team", team, 900),
-    Check("goalkeeper", goalkeeper, 600),
+    Check("goalkeeper", goalkeeper, 900),
     Check("kick", kick, 300),
     Check("first_touch", first_touch, 240),
     Check("walk_kick", walk_kick, 900),

@@ -1,12 +1,32 @@
 """The goalkeeper drill's shots and its judgement, without a simulator."""
 
 import math
+import os
 import random
+import tempfile
 import unittest
 
 import toolpath  # noqa: F401
 
 from simfield import goalie_drill as drill
+
+
+class KeeperConfigTest(unittest.TestCase):
+    def test_the_keeper_plays_without_the_team_file(self):
+        with tempfile.TemporaryDirectory() as root:
+            config = os.path.join(root, "config")
+            os.makedirs(os.path.join(config, "server"))
+            for name in ("formation.conf", "team.conf", "walk.conf", os.path.join("server", "naosoccersim.rb")):
+                with open(os.path.join(config, name), "w") as f:
+                    f.write(name)
+            out = os.path.join(root, "out")
+            os.makedirs(out)
+            for _ in range(2):  # a second drill into the same folder starts from a fresh copy
+                copy = drill.keeper_config(config, out)
+            self.assertEqual(sorted(os.listdir(copy)), ["formation.conf", "server", "walk.conf"])
+            with open(os.path.join(copy, "server", "naosoccersim.rb")) as f:
+                self.assertEqual(f.read(), os.path.join("server", "naosoccersim.rb"))
+            self.assertTrue(os.path.exists(os.path.join(config, "team.conf")))
 
 
 class ShotTest(unittest.TestCase):

@@ -1,6 +1,7 @@
 """The goalkeeper drill: shots at our goalkeeper on the real simulator, judged by ground truth.
 
-One server with the nine-a-side settings, our player 1 alone on the left, play on. For each shot
+One server with the nine-a-side settings, our player 1 alone on the left (its config folder
+without the team file: alone, the team play would send it to the ball), play on. For each shot
 the goalkeeper goes back to its place (once it stands, if it fell: play stops for a kick-off and
 it beams itself there, as in a match), the ball is laid at the
 shot's spot for a few seconds (the goalkeeper takes its position as it would against a striker
@@ -18,6 +19,7 @@ import argparse
 import math
 import os
 import random
+import shutil
 import signal
 import sys
 import tempfile
@@ -45,6 +47,10 @@ REACH_MARGIN = 0.3
 HOME = (-10.0, 0.0)
 HOME_RADIUS = 1.0
 UNUM = 1
+# Alone on the field the goalkeeper is its team's last resort for the ball and would walk out to
+# every shot's ball as it lies waiting; with teammates it keeps goal. The drill is about keeping
+# goal, so the keeper plays without the team file.
+TEAM_FILE = "team.conf"
 # The trainer's move turns a robot by this yaw to face the opponent's goal (yaw 0 faces +y).
 MOVE_FACING_FIELD = -90.0
 TEAM = "Moravelkin"
@@ -185,6 +191,14 @@ def _on_sigterm(signum, frame):
     raise _Stopped("stopped by signal %d" % signum)
 
 
+def keeper_config(config, folder):
+    """A copy of the config folder `config` in `folder` without the team file; its path."""
+    target = os.path.join(folder, "keeper-config")
+    shutil.rmtree(target, ignore_errors=True)
+    shutil.copytree(config, target, ignore=lambda _, names: [n for n in names if n == TEAM_FILE])
+    return target
+
+
 class Drill:
     """One server and our goalkeeper; `close()` stops both."""
 
@@ -205,7 +219,8 @@ class Drill:
         server.start()
         self.client = monitor.MonitorClient(server.monitor_port)
         self.recorder = monitor.TruthRecorder(self.client, os.path.join(self.out, "truth.jsonl")).start()
-        self.field.add_agents([simulator.Agent(args.agent, os.path.abspath(args.config), "L", UNUM, TEAM,
+        config = keeper_config(os.path.abspath(args.config), self.out)
+        self.field.add_agents([simulator.Agent(args.agent, config, "L", UNUM, TEAM,
                                                server.agent_port, self.out,
                                                belief_log=os.path.join(self.out, "belief_L%d.log" % UNUM))])
         self._wait(REGISTRATION_TIMEOUT, lambda: self._frame_keeper() is not None, "the goalkeeper did not register")

@@ -24,7 +24,7 @@ Definitions, chosen here (over the frames in play mode PlayOn unless said):
 import bisect
 import math
 
-from . import deps, roles
+from . import ballcare, deps, roles
 from . import report as report_module
 
 CROWD_RADIUS = 1.0
@@ -244,6 +244,7 @@ def figures(frames, report, step, role_rows=None):
     fall_events = {(p["side"], p["unum"]): p["fall_events"] for p in report.get("players", [])}
     present = {r["side"] for frame in frames for r in frame["robots"]}
     touches = report_module.touch_events(frames, step)
+    free = ballcare.free_ball(frames, step)
     out = {}
     for side in SIDES:
         if side not in present:
@@ -258,5 +259,7 @@ def figures(frames, report, step, role_rows=None):
             "free_kicks_against": free_kicks_against(frames, side),
             "ball_play": ball_play(touches, side),
             "roles": player_roles or None,
+            "ball_free": free[side],
+            "no_ball_role": ballcare.no_ball_role(frames, step, role_rows, side),
         }
     return out

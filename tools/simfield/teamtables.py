@@ -1,6 +1,6 @@
 """The team-play section of report.md, from the figures of teamplay.figures."""
 
-from . import roles, teamplay
+from . import ballcare, roles, teamplay
 
 
 def _value(value, digits=2, unit=""):
@@ -35,9 +35,31 @@ def markdown(figures):
             falls["teammate"], falls["opponent"], falls["falls"], _value(spread.get("nearest_median")),
             _value(spread.get("pairwise_median")), _value(f["their_set_pieces"]["near_ball_s"]),
             _value(f["their_set_pieces"]["in_circle_s"]), against))
+    lines += _ball_care_lines(figures)
     lines += _ball_play_lines(figures)
     lines += _collision_lines(figures) + _set_piece_lines(figures) + _role_lines(figures)
     return lines + ["", "Definitions of the team-play figures: see tools/simfield/teamplay.py."]
+
+
+def _care(figure, runs_over=None):
+    if figure is None:
+        return "not known"
+    if figure["share"] is None:
+        return "-"
+    runs = "%d runs over %.0f s" % (figure["runs"], runs_over) if runs_over is not None else "%d runs" % figure["runs"]
+    return "%.1f s (%.1f%%; %s, longest %.1f s)" % (figure["seconds"], 100 * figure["share"], runs,
+                                                    figure["longest_s"])
+
+
+def _ball_care_lines(figures):
+    rows = [(side, f) for side, f in sorted(figures.items()) if "ball_free" in f]
+    if not rows:
+        return []
+    lines = ["", "| side | ball lying free, this side's robot nearest, nobody within %.1f m | "
+                 "no player with the ball role (belief logs) |" % ballcare.FREE_RADIUS, "|---|---|---|"]
+    for side, f in rows:
+        lines.append("| %s | %s | %s |" % (side, _care(f["ball_free"], ballcare.FREE_RUN), _care(f["no_ball_role"])))
+    return lines
 
 
 def _ball_play_lines(figures):
