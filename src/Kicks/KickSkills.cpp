@@ -42,8 +42,7 @@ const double kMaxSide = 0.25;
 // the ball that much more off its place as it is farther ahead than its place: stepping sideways
 // only, it took 3 to 4 s to come over to a ball 0.3 m aside and 0.65 m ahead.
 const double kOffSideStop = 0.12;
-const double kNear = 0.3;
-const double kOffSidePerMetre = 0.3;
+const double kPushingReach = 0.1;  // beyond its place by less, the ball is as good as at the foot
 const double kMaxTurn = 60;
 
 double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
@@ -124,8 +123,7 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     double forward = clamp((ball.get(0) - ahead) * aheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
-    // A ball further ahead may lie further aside: the sideways steps make that up on the way.
-    const double offSideStop = kOffSideStop + kOffSidePerMetre * std::max(0.0, distance - kNear);
+    const double offSideStop = kOffSideStop + std::max(0.0, ball.get(0) - ahead - kPushingReach);
     if (forward > 0) forward *= std::max(0.0, 1 - std::fabs(ball.get(1) - left) / offSideStop);
     agent.engineWalk(forward, sideways, turn);
 }
