@@ -106,17 +106,42 @@ def summary(frames, step):
             if distance < STILL_DISTANCE and turned < STILL_TURN:
                 still.append("%s%d" % (side, unum))
         halves.append({"half": half, "kickoff": kickoff_side(part), "score": part[-1].get("score", [0, 0]),
-                       "game_time": part[-1]["t"], "played": bool(playing), "still": still})
+                       "start_time": part[0]["t"], "game_time": part[-1]["t"], "played": bool(playing),
+                       "still": still})
     return halves
 
 
 def markdown(halves):
     if not halves:
         return []
-    lines = ["", "## Halves", "", "| half | kick-off | score at its end | game time at its end s | stood still all half |",
-             "|---|---|---|---|---|"]
-    for h in halves:
-        lines.append("| %d | %s | %d : %d | %.1f | %s |" % (
-            h["half"], h["kickoff"] or "-", h["score"][0], h["score"][1], h["game_time"],
+    lines = ["", "## Halves", "", "| half | kick-off | goals in the half | score at its end | game time at its end s | "
+             "stood still all half |", "|---|---|---|---|---|---|"]
+    for h, goals in zip(halves, goals_in(halves)):
+        lines.append("| %d | %s | %d : %d | %d : %d | %.1f | %s |" % (
+            h["half"], h["kickoff"] or "-", goals[0], goals[1], h["score"][0], h["score"][1], h["game_time"],
             (", ".join(h["still"]) or "nobody") if h["played"] else "(not played)"))
     return lines
+
+
+def goals_in(halves):
+    """[(left, right) goals scored in each half] from the halves' scores at their ends."""
+    out = []
+    before = [0, 0]
+    for h in halves:
+        out.append((h["score"][0] - before[0], h["score"][1] - before[1]))
+        before = h["score"]
+    return out
+
+
+def score_text(report):
+    """"score 1 : 2", with each half's goals when more than one half was recorded."""
+    text = "score %d : %d" % (report["score"][0], report["score"][1])
+    halves = report.get("halves") or []
+    if len(halves) > 1:
+        text += " (halves %s)" % ", ".join("%d : %d" % goals for goals in goals_in(halves))
+    return text
+
+
+def starts(halves):
+    """Game times at which the halves after the first began."""
+    return [h["start_time"] for h in halves[1:] if h.get("start_time") is not None]

@@ -215,7 +215,7 @@ def write_outputs(folder):
     frames = report_module.load_truth(os.path.join(folder, "truth.jsonl"))
     plot.draw(frames, built, os.path.join(folder, "field.png"))
     teamplot.draw(roles.of_folder(folder), built.get("teamplay"), os.path.join(folder, "roles.png"),  # team play
-                  built["meta"])
+                  built["meta"], halves=built.get("halves"))
     step = built["meta"].get("monitor_step", report_module.DEFAULT_MONITOR_STEP)
     replay.write(folder, frames, report_module.read_beliefs(folder), step,
                  " vs ".join(built["meta"].get("teams") or []) or os.path.basename(os.path.abspath(folder)),

@@ -302,7 +302,7 @@ def markdown(report):
     if meta.get("teams"):
         lines.append("Teams: %s" % " vs ".join(meta["teams"]))
         lines.append(colours.legend_line(colours.team_colours(meta)))
-    lines.append("Game time: %.1f s; score %d : %d" % (report["game_time"], report["score"][0], report["score"][1]))
+    lines.append("Game time: %.1f s; %s" % (report["game_time"], halftime.score_text(report)))
     if meta.get("problems"):
         lines.append("")
         lines.extend("Problem: %s" % p for p in meta["problems"])
