@@ -18,7 +18,10 @@
   out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS;
 - kick: the shipped kicks.conf's long kick, in real time, of a ball placed in front of the right
   foot of a standing robot, KICK_RUNS times: the ball must go KICK_DISTANCE or more on average
-  in the robot's heading, each kick without a fall (the figures are printed).
+  in the robot's heading, each kick without a fall (the figures are printed);
+- halves: a whole match of two HALVES_TIME halves of our team against a copy of itself: the left
+  team kicks off the first half and the right team the second, the report gives both halves'
+  scores, and no player stands still through the second half.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -77,6 +80,8 @@ GOALKEEPER_SEED = 11
 # check leaves room for a loaded machine.
 KICK_RUNS = 3
 KICK_DISTANCE = 3.0
+# The halves check's match: two halves this long (game seconds), set in the server's script.
+HALVES_TIME = 30.0
 
 
 class CheckFailed(AssertionError):
@@ -294,6 +299,40 @@ def kick(options):
     require(mean >= KICK_DISTANCE, "the long kick went %.2f m on average, under %.1f m" % (mean, KICK_DISTANCE))
 
 
+def halves(options):
+    from simfield import halftime
+
+    out = os.path.join(options.out_root, "halves")
+    argv = ["--out", out, "--quiet", "--agent", options.agent, "--teams", "2", "--halves", "2"]
+    if options.sync:
+        argv.append("--sync")
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    previous = os.environ.get(halftime.HALF_TIME_VARIABLE)
+    os.environ[halftime.HALF_TIME_VARIABLE] = "%g" % HALVES_TIME
+    try:
+        status, folder = match.run(match.parser().parse_args(argv))
+    finally:
+        if previous is None:
+            os.environ.pop(halftime.HALF_TIME_VARIABLE)
+        else:
+            os.environ[halftime.HALF_TIME_VARIABLE] = previous
+    require(status == 0 and folder, "halves: the match tool failed (status %d); see %s" % (status, out))
+    with open(os.path.join(folder, "report.json")) as f:
+        built = json.load(f)
+    with open(os.path.join(folder, "report.md")) as f:
+        text = f.read()
+    played = built.get("halves") or []
+    for h in played:
+        print("halves: half %d kicked off by %s, score %d : %d at %.1f s; stood still: %s"
+              % (h["half"], h["kickoff"], h["score"][0], h["score"][1], h["game_time"], ", ".join(h["still"]) or "nobody"))
+    require([h["half"] for h in played] == [1, 2], "halves recorded: %s" % [h["half"] for h in played])
+    require([h["kickoff"] for h in played] == ["L", "R"], "kick-offs: %s" % [h["kickoff"] for h in played])
+    require(built["game_time"] >= 2 * HALVES_TIME - 0.1, "the match ended at %.1f s" % built["game_time"])
+    require(halftime.score_text(built) in text, "report.md gives no score per half")
+    require(not played[1]["still"], "stood still through the second half: %s" % ", ".join(played[1]["still"]))
+
+
 class Check:
     def __init__(self, name, run, timeout):
         self.name = name
@@ -314,6 +353,7 @@ CHECKS = [
     Check("team", team, 900),
     Check("goalkeeper", goalkeeper, 600),
     Check("kick", kick, 300),
+    Check("halves", halves, 600),
 ]
 
 
