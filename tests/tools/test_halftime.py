@@ -81,8 +81,9 @@ class SummaryTest(unittest.TestCase):
             (2, "R", [1, 2], ["L1", "L9", "R9"]),
         ])
         table = "\n".join(halftime.markdown(halves))
-        self.assertIn("| 1 | L | 1 : 0 |", table)
-        self.assertIn("| 2 | R | 1 : 2 |", table)
+        self.assertIn("| 1 | L | 1 : 0 | 1 : 0 |", table)
+        self.assertIn("| 2 | R | 0 : 2 | 1 : 2 |", table)
+        self.assertEqual(halftime.score_text({"score": [1, 2], "halves": halves}), "score 1 : 2 (halves 1 : 0, 0 : 2)")
 
     def test_a_recording_without_halves_is_one_half(self):
         frames = half_frames(0, 1, 0.0, "KickOff_Left", ((0, 0), (0, 0)), 0.5, 0.0)

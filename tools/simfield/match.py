@@ -48,9 +48,11 @@ def parser():
     # No abbreviations: the series passes the options it does not know on to each match.
     p = argparse.ArgumentParser(
         prog="tools/match", allow_abbrev=False,
-        description="Plays our team against itself, alone or against a team folder on the real simulator and "
-                    "writes a report folder: report.json, report.md, field.png, replay.html, the recorded ground "
-                    "truth (truth.jsonl) and every player's belief log; or a series of such matches.")
+        description="Plays a match of two halves (or one half) of our team against itself, alone or against a team "
+                    "folder on the real simulator and writes a report folder: report.json, report.md (each half's "
+                    "kick-off and score, shots and danger time per side), field.png, roles.png, replay.html, the "
+                    "recorded ground truth (truth.jsonl) and every player's belief log; or a series of such "
+                    "matches.")
     p.add_argument("--halves", type=int, choices=(1, 2),
                    help="halves to play (default 2, a whole match): the left team kicks off the first, the right "
                         "team the second, as the server's rules say. A half lasts the server's half time: 300 s of "
