@@ -34,7 +34,14 @@ void Player::newDecision() {
             beamplace();
             lastPM = false;
         }
-        if (wm->torsoUpright()) placedUpright();
+        if (wm->torsoUpright()) {
+            placedUpright();
+        } else if (!beam && (isFall || wm->IsFall())) {
+            // Lying once its beams are sent (it toppled at its place, as a robot beamed in the
+            // middle of a step can): it gets up there, to stand at the kick-off.
+            isFall = !Standup();
+            return;
+        }
         reset(10);
         return;
     }
