@@ -16,6 +16,8 @@ REPOSITORY = simulator.REPOSITORY
 # Game time that does not advance for this long (wall seconds) in play means a hung server.
 STALL_LIMIT = 20.0
 REGISTRATION_TIMEOUT = 30.0
+# Long enough for a robot that topples after its half-time beam to get up at its place.
+HALF_TIME_BREAK = 10.0
 OUR_TEAM = "Moravelkin"
 
 
@@ -87,6 +89,9 @@ def parser():
     p.add_argument("--monitor-step", type=positive, default=0.04, help="seconds between ground-truth frames")
     p.add_argument("--before-kickoff", type=non_negative, default=3.0,
                    help="seconds to wait after every player has registered before the kick-off (default 3)")
+    p.add_argument("--half-time-break", type=non_negative, default=HALF_TIME_BREAK, metavar="SECONDS",
+                   help="seconds from the first half's end to the second kick-off, for the players to take their "
+                        "places and get up (default %.0f)" % HALF_TIME_BREAK)
     p.add_argument("--start", choices=("kickoff", "playon"), default="kickoff",
                    help="kick off for the left team (default) or go straight to play on")
     p.add_argument("--ball", type=parse_point, help="put the ball at X,Y when play starts (left team's frame)")
@@ -266,6 +271,7 @@ class Match:
             "duration": self.args.duration,
             "halves": self.args.halves,
             "half_length": self.args.half_length,
+            "half_time_break": self.args.half_time_break,
             "monitor_step": self.args.monitor_step,
             "sync": self.args.sync,
             "beam_noise": self.args.beam_noise,
@@ -383,7 +389,7 @@ class Match:
 
         self._wait(STALL_LIMIT, half_time, "the server did not stop the first half at %g s" % length)
         self.progress.show("half time")
-        self._wait(self.args.before_kickoff)
+        self._wait(self.args.half_time_break)
         # The left team kicked off (or play began without a kick-off): the right team kicks off now.
         client.kick_off(halftime.other_side("Left"))
         self._play(2 * length)
