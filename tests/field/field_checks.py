@@ -325,7 +325,8 @@ def halves(options):
     played = built.get("halves") or []
     for h in played:
         print("halves: half %d kicked off by %s, score %d : %d at %.1f s; stood still: %s"
-              % (h["half"], h["kickoff"], h["score"][0], h["score"][1], h["game_time"], ", ".join(h["still"]) or "nobody"))
+              % (h["half"], h["kickoff"], h["score"][0], h["score"][1], h["game_time"],
+                 ", ".join(h["still"]) or "nobody"))
     require([h["half"] for h in played] == [1, 2], "halves recorded: %s" % [h["half"] for h in played])
     require([h["kickoff"] for h in played] == ["L", "R"], "kick-offs: %s" % [h["kickoff"] for h in played])
     require(built["game_time"] >= 2 * HALVES_TIME - 0.1, "the match ended at %.1f s" % built["game_time"])
