@@ -354,7 +354,7 @@ CHECKS = [
     Check("team", team, 900),
     Check("goalkeeper", goalkeeper, 600),
     Check("kick", kick, 300),
-    Check("halves", halves, 600),
+    Check("halves", halves, 360),
 ]
 
 
