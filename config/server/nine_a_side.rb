@@ -13,6 +13,8 @@
 #                          soon as every agent has answered with "(syn)", not in real time. The
 #                          agents must be started with the same variable.
 #   MORAVELKIN_MONITOR_STEP  seconds between two frames on the monitor port (default 0.04).
+#   MORAVELKIN_HALF_TIME   game seconds of one half (default: the server's 300); shorter halves
+#                          make a quick two-half match for checks.
 
 $nineASideSoccer = {
   'FieldLength' => 21.0,
@@ -22,6 +24,9 @@ $nineASideSoccer = {
   'MinRobotTypesCount' => 1,
   'MaxSumTwoRobotTypes' => 11,
 }
+
+halfTime = ENV['MORAVELKIN_HALF_TIME'].to_s
+$nineASideSoccer['RuleHalfTime'] = halfTime.to_f if halfTime.to_f > 0
 
 beamNoise = ENV['MORAVELKIN_BEAM_NOISE'].to_s.downcase
 if beamNoise == 'off' || beamNoise == '0'

@@ -36,6 +36,11 @@ void Player::newDecision() {
         }
         if (wm->torsoUpright()) {
             placedUpright();
+        } else if (!beam && (isFall || wm->IsFall())) {
+            // Lying once its beams are sent (it toppled at its place, as a robot beamed in the
+            // middle of a step can): it gets up there, to stand at the kick-off.
+            isFall = !Standup();
+            return;
         } else if (isFall) {
             // The standing posture held here undoes whatever the get-up had done: once play
             // goes on it starts from the beginning.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -90,8 +91,8 @@ TEST_F(PlayerDecision, PlacementOnlyHoldsTheStandingPosture) {
 }
 
 // A robot that fell just before a goal is stood up by its beam; a get-up (or the goalkeeper's
-// dive) still under way at the kick-off would throw it over again. One still lying before the
-// kick-off keeps its fall and gets up once play goes on.
+// dive) still under way at the kick-off would throw it over again. One still lying while its
+// beams go out keeps its fall (and, once they are sent, gets up: see the next test).
 TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
     struct Case {
         const char* name;
@@ -133,6 +134,54 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
         // again from lying.
         EXPECT_EQ(body.agent.StandUpBState, 0) << c.name;
         EXPECT_EQ(body.agent.Goalie_State, c.fallKept ? 5 : 0) << c.name;
+    }
+}
+
+// A robot that topples at its place once its beams are sent (at half time, after a goal) gets up
+// there before the kick-off; one lying while its beams still go out is left to them, which set
+// its torso upright.
+TEST_F(PlayerDecision, PlacementLyingAfterItsBeamsGetsUpThere) {
+    struct Case {
+        const char* name;
+        PlayMode mode;
+        int uprightCycles, lyingCycles;
+        bool getsUp;
+    };
+    const Case cases[] = {{"topples at half time", PM_BEFORE_KICK_OFF, 30, 30, true},
+                          {"topples after a goal", PM_GOAL_LEFT, 30, 30, true},
+                          {"lies while its beams go out", PM_BEFORE_KICK_OFF, 0, 15, false},
+                          {"stands at its place", PM_BEFORE_KICK_OFF, 60, 0, false}};
+    for (const Case& c : cases) {
+        SkillTestBody<Player> body;
+        body.agent.number = 5;
+        body.agent.RP = true;
+        isFall = false;
+        lastPM = true;
+        Scene placed;
+        placed.mode = c.mode;
+        placed.meX = -6;
+        placed.meY = -3.5f;
+        applyScene(body.wm, placed);
+        std::vector<std::string> sent;
+        auto run = [&](int cycles) {
+            for (int k = 0; k < cycles; ++k) {
+                body.cycle([](Player& p) { p.newDecision(); });
+                sent.push_back(body.agent.getCommand());
+            }
+        };
+        run(c.uprightCycles);
+        Scene lying = placed;
+        lying.accY = 8.5f;  // on its back
+        lying.accZ = 4.5f;
+        applyScene(body.wm, lying);
+        run(c.lyingCycles);
+        EXPECT_EQ(body.agent.StandUpBState > 0, c.getsUp) << c.name;
+        EXPECT_EQ(isFall, c.getsUp) << c.name;
+        // The beams of the one placement phase, whatever the robot did after them.
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [](const std::string& m) { return m.rfind("(beam ", 0) == 0; }),
+                  std::min<long>(21, c.uprightCycles + c.lyingCycles))
+            << c.name;
     }
 }
 

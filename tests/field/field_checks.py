@@ -27,6 +27,9 @@
   ball placed 1 m ahead and kicks it in its stride, WALK_KICK_RUNS times: the ball must go
   WALK_KICK_DISTANCE or more along the aim in WALK_KICK_FAR of them, within WALK_KICK_OFF degrees
   of it in WALK_KICK_AIMED, and no kick may cost a fall (each kick's figures are printed).
+- halves: a whole match of two HALVES_TIME halves of our team against a copy of itself: the left
+  team kicks off the first half and the right team the second, the report gives both halves'
+  scores, and no player stands still through the second half.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -110,6 +113,8 @@ WALK_KICK_AIMED = 8
 FIRST_TOUCH_BALL = (STRIKER_PLACE[0] + 8.0, 0.0)
 FIRST_TOUCH = 16.0
 FIRST_TOUCH_TIME = 40.0
+# The halves check's match: two halves this long (game seconds), set in the server's script.
+HALVES_TIME = 30.0
 
 
 class CheckFailed(AssertionError):
@@ -391,6 +396,41 @@ def walk_kick(options):
             % (aimed, len(kicks), WALK_KICK_OFF))
 
 
+def halves(options):
+    from simfield import halftime
+
+    out = os.path.join(options.out_root, "halves")
+    argv = ["--out", out, "--quiet", "--agent", options.agent, "--teams", "2", "--halves", "2"]
+    if options.sync:
+        argv.append("--sync")
+    if options.simulator:
+        argv += ["--simulator", options.simulator]
+    previous = os.environ.get(halftime.HALF_TIME_VARIABLE)
+    os.environ[halftime.HALF_TIME_VARIABLE] = "%g" % HALVES_TIME
+    try:
+        status, folder = match.run(match.parser().parse_args(argv))
+    finally:
+        if previous is None:
+            os.environ.pop(halftime.HALF_TIME_VARIABLE)
+        else:
+            os.environ[halftime.HALF_TIME_VARIABLE] = previous
+    require(status == 0 and folder, "halves: the match tool failed (status %d); see %s" % (status, out))
+    with open(os.path.join(folder, "report.json")) as f:
+        built = json.load(f)
+    with open(os.path.join(folder, "report.md")) as f:
+        text = f.read()
+    played = built.get("halves") or []
+    for h in played:
+        print("halves: half %d kicked off by %s, score %d : %d at %.1f s; stood still: %s"
+              % (h["half"], h["kickoff"], h["score"][0], h["score"][1], h["game_time"],
+                 ", ".join(h["still"]) or "nobody"))
+    require([h["half"] for h in played] == [1, 2], "halves recorded: %s" % [h["half"] for h in played])
+    require([h["kickoff"] for h in played] == ["L", "R"], "kick-offs: %s" % [h["kickoff"] for h in played])
+    require(built["game_time"] >= 2 * HALVES_TIME - 0.1, "the match ended at %.1f s" % built["game_time"])
+    require(halftime.score_text(built) in text, "report.md gives no score per half")
+    require(not played[1]["still"], "stood still through the second half: %s" % ", ".join(played[1]["still"]))
+
+
 class Check:
     def __init__(self, name, run, timeout):
         self.name = name
@@ -413,6 +453,7 @@ CHECKS = [
     Check("kick", kick, 300),
     Check("first_touch", first_touch, 240),
     Check("walk_kick", walk_kick, 900),
+    Check("halves", halves, 360),
 ]
 
 

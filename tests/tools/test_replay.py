@@ -84,6 +84,16 @@ class ReplayDataTest(unittest.TestCase):
                           for i, (pm, k) in enumerate(modes)]
                 self.assertEqual(replay.data(frames, 0.04)["opening"], opening)
 
+    def test_the_half_of_each_frame_for_the_bar(self):
+        frames = [replay_fixture.frame(n) for n in range(10)]
+        for n, f in enumerate(frames):
+            f["half"] = 1 if n < 6 else 2
+        self.assertEqual(replay.data(frames, 0.04)["halves"], [[0, 1], [6, 2]])
+        # A recording from before the halves were recorded is all one half.
+        for f in frames:
+            del f["half"]
+        self.assertEqual(replay.data(frames, 0.04)["halves"], [[0, 1]])
+
     def test_values_past_the_sixteen_bits_of_a_difference(self):
         # A robot that appears (from MISSING) far up the field: differences wrap, sums unwrap them.
         values = [[replay.MISSING, 30000, -30000, replay.MISSING, 5]]

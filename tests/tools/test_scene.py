@@ -46,7 +46,7 @@ class SyntheticStreamTest(unittest.TestCase):
                       "(setDiffuse 1 1 1 1))%s%s%s)" % (PLAY_MODES, field(), ball(0, 0),
                                                          robot(slt(-2.44, 0, 0.35), "matNum9 matLeft")))
         frame = tracker.frame()
-        self.assertEqual((frame["t"], frame["pm"], frame["score"]), (0.0, "BeforeKickOff", [0, 0]))
+        self.assertEqual((frame["t"], frame["pm"], frame["score"], frame["half"]), (0.0, "BeforeKickOff", [0, 0], 1))
         self.assertEqual(frame["ball"], [0.0, 0.0, 0.042])
         self.assertEqual([(r["side"], r["unum"], r["x"], r["heading"], r["up"]) for r in frame["robots"]],
                          [("L", 9, -2.44, 0.0, 1.0)])
@@ -72,6 +72,12 @@ class SyntheticStreamTest(unittest.TestCase):
                       % (field(), ball(0, 0), robot(lying(-2.1, 0.3)), robot(slt(5, 5, 0.35), "naowhite")))
         frame = tracker.frame()
         self.assertEqual(frame["score"], [1, 0])
+        # The half, sent when it changes, holds until the next change.
+        tracker.apply("((time 1.6)(half 2))(RDS 0 1)((nd)(nd (nd StaticMesh))(nd (nd StaticMesh))%s%s)"
+                      % (robot(lying(-2.1, 0.3), full=False), robot(slt(5, 5, 0.35), full=False)))
+        tracker.apply("((time 1.61))(RDS 0 1)((nd)(nd (nd StaticMesh))(nd (nd StaticMesh))%s%s)"
+                      % (robot(lying(-2.1, 0.3), full=False), robot(slt(5, 5, 0.35), full=False)))
+        self.assertEqual(tracker.frame()["half"], 2)
         self.assertEqual([(r["side"], r["unum"]) for r in frame["robots"]], [("L", 9)])
         tracker.apply("((time 1.62))(RSG 0 1)((nd Light)%s%s%s%s)"
                       % (field(), ball(0, 0), robot(lying(-2.1, 0.3)), robot(slt(5, 5, 0.35), "matNum2 matRight")))

@@ -18,8 +18,9 @@ from simfield import summary
 T_975_3 = 3.182446
 
 
-def recorded_match(folder, score, complete=True, falls=(0, 0), real_time=0.97, sync=False):
-    """A report folder as a match leaves it: meta.json and, when played, report.json."""
+def recorded_match(folder, score, complete=True, falls=(0, 0), real_time=0.97, sync=False, halves=None):
+    """A report folder as a match leaves it: meta.json and, when played, report.json; `halves`:
+    the score at each half's end."""
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "meta.json"), "w") as f:
         json.dump({"teams": ["Moravelkin (left)", "Them (right, /teams/them)"], "complete": complete,
@@ -27,7 +28,10 @@ def recorded_match(folder, score, complete=True, falls=(0, 0), real_time=0.97, s
     players = [{"side": side, "unum": 1, "falls": n, "touches": 1, "distance": 2.5, "lying_share": 0.1}
                for side, n in zip("LR", falls)]
     with open(os.path.join(folder, "report.json"), "w") as f:
-        json.dump({"score": list(score), "game_time": 60.0, "players": players}, f)
+        record = {"score": list(score), "game_time": 60.0, "players": players}
+        if halves is not None:
+            record["halves"] = [{"half": n, "score": list(s)} for n, s in enumerate(halves, 1)]
+        json.dump(record, f)
 
 
 def stand_ins(folder, agent_pids=None):
@@ -71,6 +75,26 @@ class SummaryTest(unittest.TestCase):
                                  [n for n, (_, c) in enumerate(matches, 1) if not c])
 
 
+    def test_goals_per_half(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = [
+                # (score, scores at the halves' ends, goals per half in the table)
+                ((2, 1), [(1, 0), (2, 1)], "| 1 | 2 : 1 | 1 : 0, 1 : 1 | win |"),
+                ((0, 3), [(0, 3), (0, 3)], "| 2 | 0 : 3 | 0 : 3, 0 : 0 | loss |"),
+                ((1, 1), None, "| 3 | 1 : 1 | - | draw |"),
+            ]
+            entries = []
+            for number, (score, halves, _) in enumerate(cases, 1):
+                recorded_match(os.path.join(folder, str(number)), score, halves=halves)
+                entries.append(summary.read_entry(number, os.path.join(folder, str(number))))
+            built = summary.build(entries, len(cases))
+            self.assertEqual([m["halves"] for m in built["matches"]], [[[1, 0], [1, 1]], [[0, 3], [0, 0]], []])
+            self.assertEqual(built["halves_per_match"], [0, 2])
+            text = summary.markdown(built)
+            for _, _, row in cases:
+                self.assertIn(row, text)
+            self.assertIn("Halves per match: 0, 2", text)
+
     def test_matches_behind_real_time(self):
         with tempfile.TemporaryDirectory() as folder:
             cases = [(0.97, False), (0.6, False), (0.6, True), (None, False)]  # synchronous mode is not behind
@@ -111,7 +135,7 @@ class SeriesRunTest(unittest.TestCase):
             self.assertEqual((built["wins"], built["losses"], built["goals_for"]), (2, 1, 5))
             self.assertIn("3 of 3 matches: 2 won, 0 drawn, 1 lost; goals 5 : 1", done.stdout)
             with open(os.path.join(root, "summary.md")) as f:
-                self.assertIn("| 2 | 3 : 0 | win |", f.read())
+                self.assertIn("| 2 | 3 : 0 | 3 : 0 | win |", f.read())
 
             # Everything played: the same command plays nothing and gives the same summary.
             again = run(*options, "--repeat", "3", "--out", root)

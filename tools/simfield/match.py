@@ -7,7 +7,7 @@ import signal
 import sys
 import time
 
-from . import configcheck, deps, monitor, opponent as opponent_module, report as report_module, simulator
+from . import configcheck, deps, halftime, monitor, opponent as opponent_module, report as report_module, simulator
 from .options import non_negative, port, positive
 from . import realtime
 from .simulator import FieldError
@@ -18,6 +18,8 @@ STALL_LIMIT = 20.0
 REGISTRATION_TIMEOUT = 30.0
 # Wall seconds a player moved by --move gets to stand still and see the landmarks from there.
 MOVE_SETTLE = 2.0
+# Long enough for a robot that topples after its half-time beam to get up at its place.
+HALF_TIME_BREAK = 10.0
 OUR_TEAM = "Moravelkin"
 
 
@@ -58,11 +60,19 @@ def parser():
     # No abbreviations: the series passes the options it does not know on to each match.
     p = argparse.ArgumentParser(
         prog="tools/match", allow_abbrev=False,
-        description="Plays our team against itself, alone or against a team folder on the real simulator and "
-                    "writes a report folder: report.json, report.md, field.png, replay.html, the recorded ground "
-                    "truth (truth.jsonl) and every player's belief log; or a series of such matches.")
-    p.add_argument("--duration", type=non_negative, default=60.0,
-                   help="game seconds to play after kick-off (default 60; 0: stop before kick-off)")
+        description="Plays a match of two halves (or one half) of our team against itself, alone or against a team "
+                    "folder on the real simulator and writes a report folder: report.json, report.md (each half's "
+                    "kick-off and score, shots and danger time per side), field.png, roles.png, replay.html, the "
+                    "recorded ground truth (truth.jsonl) and every player's belief log; or a series of such "
+                    "matches.")
+    p.add_argument("--halves", type=int, choices=(1, 2),
+                   help="halves to play (default 2, a whole match): the left team kicks off the first, the right "
+                        "team the second, as the server's rules say. A half lasts the server's half time: 300 s of "
+                        "game time, or $%s seconds (the nine-a-side script reads it too, e.g. 30 for a quick "
+                        "check)" % halftime.HALF_TIME_VARIABLE)
+    p.add_argument("--duration", type=non_negative,
+                   help="play one half, cut short after this many game seconds from kick-off (0: stop before "
+                        "kick-off); with --halves 2 it is refused, and it may not exceed the server's half")
     p.add_argument("--teams", type=int, choices=(1, 2), default=2,
                    help="1: our team on the left alone; 2: our team on both sides (default)")
     p.add_argument("--opponent", metavar="DIR",
@@ -89,6 +99,9 @@ def parser():
     p.add_argument("--monitor-step", type=positive, default=0.04, help="seconds between ground-truth frames")
     p.add_argument("--before-kickoff", type=non_negative, default=3.0,
                    help="seconds to wait after every player has registered before the kick-off (default 3)")
+    p.add_argument("--half-time-break", type=non_negative, default=HALF_TIME_BREAK, metavar="SECONDS",
+                   help="seconds from the first half's end to the second kick-off, for the players to take their "
+                        "places and get up (default %.0f)" % HALF_TIME_BREAK)
     p.add_argument("--start", choices=("kickoff", "playon"), default="kickoff",
                    help="kick off for the left team (default) or go straight to play on")
     p.add_argument("--ball", type=parse_point, help="put the ball at X,Y when play starts (left team's frame)")
@@ -221,7 +234,7 @@ def write_outputs(folder):
     frames = report_module.load_truth(os.path.join(folder, "truth.jsonl"))
     plot.draw(frames, built, os.path.join(folder, "field.png"))
     teamplot.draw(roles.of_folder(folder), built.get("teamplay"), os.path.join(folder, "roles.png"),  # team play
-                  built["meta"])
+                  built["meta"], halves=built.get("halves"))
     step = built["meta"].get("monitor_step", report_module.DEFAULT_MONITOR_STEP)
     replay.write(folder, frames, report_module.read_beliefs(folder), step,
                  " vs ".join(built["meta"].get("teams") or []) or os.path.basename(os.path.abspath(folder)),
@@ -251,6 +264,7 @@ class Match:
         self.real_time = None
         self.server_cpu = None  # the server's share of one core while the game clock ran
         self.real_time_note = None
+        self._timing = []  # (game seconds, wall seconds, server CPU share or None) per half played
         self.field = None
         self.recorder = None
         self.progress = Progress(args.quiet)
@@ -267,6 +281,9 @@ class Match:
             "configs": self.configs,
             "players": self.args.players,
             "duration": self.args.duration,
+            "halves": self.args.halves,
+            "half_length": self.args.half_length,
+            "half_time_break": self.args.half_time_break,
             "monitor_step": self.args.monitor_step,
             "sync": self.args.sync,
             "beam_noise": self.args.beam_noise,
@@ -370,7 +387,27 @@ class Match:
             time.sleep(0.2)  # after the server has set up the kick-off, which puts the ball on the centre spot
             client.place_ball(*args.ball)
         self._play(args.duration)
+        if args.halves == 2:
+            self._second_half(client)
+        self.complete = True
+        self._judge_real_time()
 
+    def _second_half(self, client):
+        """Waits for the server's half time, lets the players take their places and kicks off for the
+        side that did not kick off the first half; plays until the server ends the match."""
+        length = self.args.half_length
+
+        def half_time():
+            frame = self.recorder.latest()
+            return frame is not None and (frame.get("half") == 2 or (
+                frame["pm"] == "BeforeKickOff" and frame["t"] >= length - 0.05))
+
+        self._wait(STALL_LIMIT, half_time, "the server did not stop the first half at %g s" % length)
+        self.progress.show("half time")
+        self._wait(self.args.half_time_break)
+        # The left team kicked off (or play began without a kick-off): the right team kicks off now.
+        client.kick_off(halftime.other_side("Left"))
+        self._play(2 * length)
     def _wait_for_opponent(self):
         """Waits until the opponent's robots stand on the right side; a team that puts fewer there
         than expected plays on with a problem noted, one that puts none there fails the match."""
@@ -391,16 +428,15 @@ class Match:
             self.problems.append("the opponent put %d robots on the field, not %d" % (found, wanted))
 
     def _play(self, duration):
+        """Plays until game time reaches `duration` or the server ends the match."""
         game_time = 0.0
         advanced = time.monotonic()
         start = None
         cpu = realtime.CpuClock(self.field.server.process.pid, time.monotonic)
-        robots = 0
         while True:
             self._check()
             frame = self.recorder.latest()
             if frame is not None:
-                robots = len(frame["robots"])
                 if frame["t"] > game_time:
                     game_time = frame["t"]
                     advanced = time.monotonic()
@@ -408,16 +444,24 @@ class Match:
                         start = (advanced, game_time)
                         cpu.start()
                 self.progress.show("game time %5.1f / %.1f s" % (game_time, duration))
-                if game_time >= duration:
+                if game_time >= duration or frame["pm"] == "GameOver":
                     break
             if time.monotonic() - advanced > STALL_LIMIT:
                 raise FieldError("game time stood at %.1f s for %.0f s: the simulator hangs" % (game_time, STALL_LIMIT))
             time.sleep(0.1)
-        self.complete = True
         if start is not None and advanced > start[0]:
-            self._judge_real_time(game_time - start[1], advanced - start[0], cpu.share(), robots)
+            self._timing.append((game_time - start[1], advanced - start[0], cpu.share()))
 
-    def _judge_real_time(self, game_seconds, wall_seconds, server_cpu, robots):
+    def _judge_real_time(self):
+        """The real-time share and the server's CPU share over the halves played."""
+        if not self._timing:
+            return
+        latest = self.recorder.latest()
+        robots = len(latest["robots"]) if latest else 0
+        game_seconds = sum(t[0] for t in self._timing)
+        wall_seconds = sum(t[1] for t in self._timing)
+        shares = [(t[2], t[1]) for t in self._timing if t[2] is not None]
+        server_cpu = sum(c * w for c, w in shares) / sum(w for _, w in shares) if shares else None
         self.real_time = round(game_seconds / wall_seconds, 3)
         self.server_cpu = None if server_cpu is None else round(server_cpu, 3)
         self.real_time_note = realtime.note(self.real_time, self.server_cpu, robots, self.args.sync)
@@ -439,6 +483,8 @@ class Match:
 
 def run(args):
     """Plays as the options say; returns (exit status, report folder or None)."""
+    if not resolve_halves(args):
+        return 2, None
     try:
         deps.check()
     except deps.MissingPackage as error:
@@ -486,9 +532,26 @@ def run(args):
     return status, match.out
 
 
+def resolve_halves(args):
+    """Sets args.halves, args.duration (the first half's game seconds) and args.half_length from
+    the options and the server's half; False after writing why they contradict each other.
+    Options already resolved are left as they are."""
+    if getattr(args, "half_length", None) is not None:
+        return True
+    try:
+        args.half_length = halftime.half_length()
+        args.halves, args.duration = halftime.plan(args.halves, args.duration, args.half_length)
+    except halftime.HalfTimeError as error:
+        sys.stderr.write("tools/match: %s\n" % error)
+        return False
+    return True
+
+
 def main(argv=None):
     argv = sys.argv[1:] if argv is None else list(argv)
     args = parser().parse_args(argv)
+    if not resolve_halves(args):
+        return 2
     if args.repeat is not None or args.storage:
         return series_main(args, argv)
     status, _ = run(args)

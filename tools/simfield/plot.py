@@ -1,6 +1,6 @@
 """field.png: the field to scale, the ball's and every player's path, falls marked."""
 
-from . import colours as colours_module, deps
+from . import colours as colours_module, deps, halftime
 
 FIELD_LENGTH = 21.0
 FIELD_WIDTH = 14.0
@@ -65,7 +65,7 @@ def draw(frames, report, path, field_length=FIELD_LENGTH, field_width=FIELD_WIDT
     axes.set_aspect("equal")
     axes.set_xlabel("x (m), left team's frame")
     axes.set_ylabel("y (m)")
-    axes.set_title("Game time %.1f s, score %d : %d" % (report["game_time"], report["score"][0], report["score"][1]))
+    axes.set_title("Game time %.1f s, %s" % (report["game_time"], halftime.score_text(report)))
     figure.tight_layout()
     figure.savefig(path, dpi=100)
     plt.close(figure)

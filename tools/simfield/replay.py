@@ -119,6 +119,7 @@ def data(frames, step, beliefs=None, meta=None):
         "clock": _pack(clock, "<i4"),
         "score": _changes(frames, lambda f: f.get("score", [0, 0])),
         "modes": _changes(frames, lambda f: f.get("pm", "")),
+        "halves": _changes(frames, lambda f: f.get("half", 1)),
         "falls": falls,
         "opening": _opening_frame(frames),
         "teams": {side: {"name": team["name"] or "%s team" % colours.SIDE_WORDS[side], "colour": team["colour"]}

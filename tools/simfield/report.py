@@ -31,6 +31,7 @@ import os
 import re
 
 from . import belief, colours, formation
+from . import halftime, shots  # halves, shots and defence
 from . import roles, teamplay, teamtables  # team play
 
 LYING_UP = 0.5
@@ -301,7 +302,7 @@ def markdown(report):
     if meta.get("teams"):
         lines.append("Teams: %s" % " vs ".join(meta["teams"]))
         lines.append(colours.legend_line(colours.team_colours(meta)))
-    lines.append("Game time: %.1f s; score %d : %d" % (report["game_time"], report["score"][0], report["score"][1]))
+    lines.append("Game time: %.1f s; %s" % (report["game_time"], halftime.score_text(report)))
     if meta.get("problems"):
         lines.append("")
         lines.extend("Problem: %s" % p for p in meta["problems"])
@@ -336,6 +337,8 @@ def markdown(report):
         for p in report["players"]:
             lines.append("| %s%d | %s |" % (p["side"], p["unum"], " | ".join(_walk_cells(p.get("walk")))))
     lines += teamtables.markdown(report.get("teamplay"))  # team play
+    lines += halftime.markdown(report.get("halves"))
+    lines += shots.markdown(report.get("attack"))
     lines += ["", "Definitions: see tools/simfield/report.py.", ""]
     return "\n".join(lines)
 
@@ -385,6 +388,9 @@ def rebuild(folder):
     # Team play
     report["teamplay"] = teamplay.figures(frames, report, meta.get("monitor_step", DEFAULT_MONITOR_STEP),
                                           roles.of_folder(folder))
+    step = meta.get("monitor_step", DEFAULT_MONITOR_STEP)
+    report["halves"] = halftime.summary(frames, step)
+    report["attack"] = shots.figures(frames, step)
     with open(os.path.join(folder, "report.json"), "w") as f:
         json.dump(report, f, indent=1)
     with open(os.path.join(folder, "report.md"), "w") as f:

@@ -118,6 +118,7 @@ class SceneTracker:
         self.play_modes = []
         self.score_left = 0
         self.score_right = 0
+        self.half = 1
         self.team_left = ""
         self.team_right = ""
         self.settings = {}  # FieldLength and friends from the first message
@@ -182,6 +183,8 @@ class SceneTracker:
                     self.score_left = int(value)
                 elif name == "score_right":
                     self.score_right = int(value)
+                elif name == "half":
+                    self.half = int(value)
                 elif name == "team_left":
                     self.team_left = value
                 elif name == "team_right":
@@ -266,6 +269,7 @@ class SceneTracker:
             "t": round(self.time, 3),
             "pm": self.play_mode_name(),
             "score": [self.score_left, self.score_right],
+            "half": self.half,
             "ball": None if ball is None else [round(v, 4) for v in ball],
             "robots": [
                 {

@@ -9,6 +9,7 @@ import json
 import math
 import os
 
+from . import halftime
 from .realtime import REAL_TIME_SHARE
 
 CONFIDENCE = 0.95
@@ -81,6 +82,8 @@ def build(entries, planned):
             "for": ours, "against": theirs,
             "result": "win" if ours > theirs else "loss" if ours < theirs else "draw",
             "game_time": report["game_time"], "real_time": entry.get("meta", {}).get("real_time"),
+            # Goals (ours, theirs) in each half; a report from before halves were recorded has none.
+            "halves": [list(goals) for goals in halftime.goals_in(report.get("halves") or [])],
             "us": _team_figures(report, "L"), "them": _team_figures(report, "R"),
             "problems": entry.get("meta", {}).get("problems", []),
             "meta": {k: entry.get("meta", {}).get(k) for k in ("real_time", "sync", "server_cpu", "real_time_note")},
@@ -99,6 +102,7 @@ def build(entries, planned):
         "goals_against": sum(m["against"] for m in played),
         "goal_difference": {"mean": mean, "ci95": [low, high] if low is not None else None},
         "behind_real_time": [m["number"] for m in played if behind_real_time(m["meta"])],
+        "halves_per_match": sorted({len(m["halves"]) for m in played}),
         "matches": played,
         "not_played": missing,
     }
@@ -122,6 +126,8 @@ def markdown(summary):
     if summary.get("teams"):
         lines += ["Teams: %s (our team on the left)" % " vs ".join(summary["teams"]), ""]
     lines += [headline(summary), ""]
+    if summary.get("halves_per_match"):
+        lines += ["Halves per match: %s" % ", ".join(str(n) for n in summary["halves_per_match"]), ""]
     if summary["behind_real_time"]:
         lines += ["The simulator fell behind real time in matches %s; all figures are in game time."
                   % ", ".join(str(n) for n in summary["behind_real_time"]), ""]
@@ -129,15 +135,16 @@ def markdown(summary):
                   for m in summary["matches"] if m["number"] in summary["behind_real_time"]
                   and m["meta"].get("real_time_note")]
         lines += [""] if lines[-1] else []
-    lines += ["| match | score | result | real time | our falls | their falls | our touches | their touches | "
-              "report |", "|---|---|---|---|---|---|---|---|---|"]
+    lines += ["| match | score | goals per half | result | real time | our falls | their falls | our touches | "
+              "their touches | report |", "|---|---|---|---|---|---|---|---|---|---|"]
     for m in summary["matches"]:
         name = os.path.basename(m["folder"]) if m["folder"] else ""
         where = "[%s](%s/report.md)" % (name, name) if name else ""
         if m.get("worker"):
             where = ("%s, " % where if where else "") + "played by %s" % m["worker"]
-        lines.append("| %d | %d : %d | %s | %s | %d | %d | %d | %d | %s |" % (
-            m["number"], m["for"], m["against"], m["result"],
+        lines.append("| %d | %d : %d | %s | %s | %s | %d | %d | %d | %d | %s |" % (
+            m["number"], m["for"], m["against"], ", ".join("%d : %d" % tuple(g) for g in m.get("halves") or []) or "-",
+            m["result"],
             "-" if m["real_time"] is None else "%.0f%%" % (100 * m["real_time"]),
             m["us"]["falls"], m["them"]["falls"], m["us"]["touches"], m["them"]["touches"], where))
     if summary["not_played"]:

@@ -1,15 +1,15 @@
 """roles.png: each player's role over game time, one row a player, and the teams' spread below."""
 
-from . import colours as colours_module, deps, roles
+from . import colours as colours_module, deps, halftime, roles
 
 ROLE_COLOURS = {"goalie": "tab:purple", "ball": "tab:red", "support": "tab:blue", "setpiece": "tab:orange",
                 "keepaway": "tab:green", "waiting": "tab:brown", "none": "lightgrey"}
 OTHER_ROLE_COLOUR = "black"
 
 
-def draw(role_rows, figures, path, meta=None):
+def draw(role_rows, figures, path, meta=None, halves=None):
     """`role_rows`: {(side, unum): rows of roles.read}; `figures`: teamplay.figures; `meta`: the
-    match's, for its teams' colours."""
+    match's, for its teams' colours; `halves`: halftime.summary, to mark the second half."""
     teams = colours_module.team_colours(meta)
     matplotlib = deps.matplotlib()
     matplotlib.use("Agg")
@@ -36,7 +36,16 @@ def draw(role_rows, figures, path, meta=None):
                         loc="upper left", bbox_to_anchor=(1.0, 1.0), fontsize=8)
     else:
         timeline.text(0.5, 0.5, "no belief log has the role column", transform=timeline.transAxes, ha="center")
-    timeline.set_title("Roles from the belief logs")
+    title = "Roles from the belief logs"
+    halves = halves or []
+    for start in halftime.starts(halves):
+        for axes in (timeline, spread):
+            axes.axvline(start, color="black", linestyle=":", linewidth=1)
+        timeline.text(start, -0.6, " second half", fontsize=8, va="bottom")
+    if len(halves) > 1:
+        title += "; " + ", ".join("half %d %d : %d" % (h["half"], g[0], g[1])
+                                  for h, g in zip(halves, halftime.goals_in(halves)))
+    timeline.set_title(title)
 
     for side, f in sorted((figures or {}).items()):
         series = (f.get("spread") or {}).get("series") or []
