@@ -25,8 +25,13 @@ const double kFacingError = 15;  // degrees off the aim that still kick
 // feet (read about 0.15 m ahead) at about 0.45 m/s, and a ball further ahead is caught up with
 // at the top speed. Met at the walk's top speed the ball rolled 1.5 m ahead, met at 0.6 m/s up
 // to 2 m; met at 0.3 m/s it stayed at the feet, but the robot walked it on at 0.23 m/s only.
-const double kDribbleBallAhead = -0.03;
-const double kDribbleAheadGain = 2.5;
+const double kDribbleBallAhead = -0.15;
+const double kDribbleAheadGain = 1.2;
+// The ball is pushed by the middle of one foot's toes, this far beside the torso's middle: met
+// between the feet, the inner edges of the toes struck it off-centre and it rolled aside. The
+// foot changes only once the ball lies this far on the other side of the middle.
+const double kDribbleBeside = 0.055;
+const double kDribbleSwitch = 0.08;
 const double kDribbleSpeed = 0.7;
 const double kDribbleFacing = 25;
 const double kSideGain = 3.0;   // m/s per metre off
@@ -146,6 +151,12 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
     return false;
 }
 
+bool KickSkills::dribbleFoot(double ballLeft, bool left) {
+    if (left && ballLeft < -kDribbleSwitch) return false;
+    if (!left && ballLeft > kDribbleSwitch) return true;
+    return left;
+}
+
 bool KickSkills::behindBall(Agent& agent, double targetX, double targetY) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
     Vector<float, 3> target;
@@ -163,6 +174,10 @@ bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {
     agent.watchBall = true;
     agent.set_Head(1, 0, 20, 2);
     agent.set_Head(2, kHeadPitch, 20, 2);
-    walkBallTo(agent, kDribbleBallAhead, 0, targetX, targetY, kDribbleSpeed, kDribbleAheadGain);
+    if (!calledLastCycle(agent, dribbleCycle_)) dribbleLeft_ = agent.wm->getBallInBody().get(1) > 0;
+    dribbleLeft_ = dribbleFoot(agent.wm->getBallInBody().get(1), dribbleLeft_);
+    const double beside = dribbleLeft_ ? kDribbleBeside : -kDribbleBeside;
+    walkBallTo(agent, kDribbleBallAhead, beside, targetX, targetY, kDribbleSpeed,
+               kDribbleAheadGain);
     return true;
 }

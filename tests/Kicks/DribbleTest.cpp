@@ -43,7 +43,22 @@ TEST(Dribble, BehindTheBallOnlyWithTheBallAheadOnTheWayToTheTarget) {
     }
 }
 
-double wantedForward(float ballAhead) {
+TEST(Dribble, PushesWithOneFootAndChangesItOnlyForABallClearlyOnTheOtherSide) {
+    const struct {
+        double ballLeft;
+        bool left, pushing;
+    } cases[] = {
+        {0.05, true, true},    {0.0, true, true},   {-0.07, true, true},  {-0.09, true, false},
+        {-0.05, false, false}, {0.0, false, false}, {0.07, false, false}, {0.09, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KickSkills::dribbleFoot(c.ballLeft, c.left), c.pushing)
+            << c.ballLeft << " m left, " << (c.left ? "left" : "right") << " foot so far";
+}
+
+// The velocity dribbling asks of the engine for a ball `ballAhead` metres ahead, in front of the
+// left foot.
+WalkVelocity wanted(float ballAhead, float ballLeft = 0.055f) {
     KickParameters kicks;
     std::string error;
     EXPECT_TRUE(readKickParameters(std::string(CONFIG_DIR) + "/kicks.conf", kicks, error)) << error;
@@ -53,10 +68,12 @@ double wantedForward(float ballAhead) {
     KickSkills skills(kicks);
     SkillTestBody<Agent> body;
     body.agent.walkEngine = &engine;
-    applyScene(body.wm, ballAt(ballAhead, 0));
+    applyScene(body.wm, ballAt(ballAhead, ballLeft));
     body.cycle([&](Agent& a) { EXPECT_TRUE(skills.dribble(a, 10, 0)); });
-    return engine.wanted().forward;
+    return engine.wanted();
 }
+
+double wantedForward(float ballAhead) { return wanted(ballAhead).forward; }
 
 TEST(Dribble, MeetsTheBallGentlyAndCatchesUpWithItAtWalkingSpeed) {
     const double atTheFeet = wantedForward(0.15f);
@@ -64,6 +81,17 @@ TEST(Dribble, MeetsTheBallGentlyAndCatchesUpWithItAtWalkingSpeed) {
     EXPECT_LT(atTheFeet, 0.6);
     EXPECT_GT(wantedForward(0.6f), atTheFeet);
     EXPECT_LE(wantedForward(2.0f), 0.8);
+}
+
+TEST(Dribble, StepsSidewaysToBringTheBallInFrontOfTheFoot) {
+    // In front of the left foot nothing is to be made up sideways; between the feet the robot
+    // steps right (the ball stays the left foot's, it is on that side); outside the left foot it
+    // steps left.
+    EXPECT_NEAR(wanted(0.15f).left, 0, 0.02);
+    EXPECT_LT(wanted(0.15f, 0.01f).left, -0.05);
+    EXPECT_GT(wanted(0.15f, 0.12f).left, 0.05);
+    // A ball right of the middle is the right foot's.
+    EXPECT_NEAR(wanted(0.15f, -0.055f).left, 0, 0.02);
 }
 
 TEST(Dribble, WithoutAWalkEngineNothingIsDone) {
