@@ -52,9 +52,10 @@ class KickSkills {
     enum class State { Idle, Stopping, Playing, Standing };
     // Walks so that the ball comes to lie `ahead` metres in front of the torso and `left` to its
     // left, turning towards (aimX, aimY) at the same time, at most `speed` m/s forwards and
-    // `aheadGain` m/s per metre the ball lies further ahead.
+    // `aheadGain` m/s per metre the ball lies further ahead, less the way the engine walks at its
+    // present speed in `lagSeconds`.
     void walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY, double speed,
-                    double aheadGain);
+                    double aheadGain, double lagSeconds);
     bool calledLastCycle(Agent& agent, long& lastCycle);
 
     const KickParameters parameters_;
