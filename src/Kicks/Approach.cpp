@@ -15,7 +15,7 @@ constexpr double kClearance = 0.35;
 // of the distance still to go (at most kMostLead metres) short of the end: it joins the line
 // smoothly and walks the last part along it, facing the aim.
 constexpr double kLeadShare = 0.6;
-constexpr double kMostLead = 2.0;
+constexpr double kMostLead = 1.0;
 // The speed along the path is this much per metre still to go (capped by the walk's limits):
 // full speed until the last half metre or so.
 constexpr double kSlowPerMetre = 1.5;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -20,14 +21,21 @@ const double kShortBallBeside = 0.055;
 const double kShortApproachSpeed = 0.25;
 const double kFacingError = 15;  // degrees off the aim that still kick
 // Dribbling: the torso walks on towards a point this far behind the ball's reading, at this
-// many m/s per metre still to go and at most at the top speed, while the robot faces the
-// target; the sideways and turning gains below keep it so. So the feet meet the ball at the
-// feet (read about 0.15 m ahead) at about 0.45 m/s, and a ball further ahead is caught up with
-// at the top speed. Met at the walk's top speed the ball rolled 1.5 m ahead, met at 0.6 m/s up
-// to 2 m; met at 0.3 m/s it stayed at the feet, but the robot walked it on at 0.23 m/s only.
-const double kDribbleBallAhead = -0.03;
-const double kDribbleAheadGain = 2.5;
+// many m/s per metre still to go (less the way the engine still walks at its present speed in
+// kDribbleLag seconds) and at most at kDribbleSpeed, while the robot faces the target; the
+// sideways and turning gains below keep it so. So the ball at the feet (read about 0.15 m
+// ahead) is pushed on at about 0.55 m/s, and a ball further ahead is caught up with at the top
+// speed, slowing from about 0.3 m before meeting it. Each meeting at that speed still sends the
+// ball about 1 m on; met at 0.3-0.4 m/s it stayed within 0.5-1 m, but went on at 0.35-0.5 m/s.
+const double kDribbleBallAhead = -0.38;
+const double kDribbleAheadGain = 1.5;
+// The ball is pushed by the middle of one foot's toes, this far beside the torso's middle: met
+// between the feet, the inner edges of the toes struck it off-centre and it rolled aside. The
+// foot changes only once the ball lies this far on the other side of the middle.
+const double kDribbleBeside = 0.055;
+const double kDribbleSwitch = 0.08;
 const double kDribbleSpeed = 0.7;
+const double kDribbleLag = 0.3;
 const double kDribbleFacing = 25;
 const double kSideGain = 3.0;   // m/s per metre off
 const double kAheadGain = 2.0;  // m/s per metre off
@@ -109,7 +117,7 @@ bool KickSkills::kick(Agent& agent, KickKind kind) {
 }
 
 void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY,
-                            double speed, double aheadGain) {
+                            double speed, double aheadGain, double lagSeconds) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
     Vector<float, 3> aim;
     aim.setElements(aimX, aimY, 0);
@@ -120,7 +128,11 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     const double distance = std::max(0.0, static_cast<double>(ball.get(0)));
     const double circling = -turn * M_PI / 180 * distance;
     const double sideways = clamp((ball.get(1) - left) * kSideGain + circling, kMaxSide);
-    double forward = clamp((ball.get(0) - ahead) * aheadGain, speed);
+    // The engine's steps follow a new speed only a step or two later: the ball counts as nearer by
+    // the way walked meanwhile at the present speed.
+    const double walking = agent.walkEngine != nullptr ? agent.walkEngine->velocity().forward : 0;
+    const double gap = ball.get(0) - ahead - lagSeconds * std::max(0.0, walking);
+    double forward = clamp(gap * aheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
     const double offSideStop = kOffSideStop + std::max(0.0, ball.get(0) - ahead - kPushingReach);
@@ -142,8 +154,14 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
         return kick(agent, KickKind::Short);
     }
     const double side = ball.get(1) > 0 ? kShortBallBeside : -kShortBallBeside;
-    walkBallTo(agent, kShortBallAhead, side, aimX, aimY, kShortApproachSpeed, kAheadGain);
+    walkBallTo(agent, kShortBallAhead, side, aimX, aimY, kShortApproachSpeed, kAheadGain, 0);
     return false;
+}
+
+bool KickSkills::dribbleFoot(double ballLeft, bool left) {
+    if (left && ballLeft < -kDribbleSwitch) return false;
+    if (!left && ballLeft > kDribbleSwitch) return true;
+    return left;
 }
 
 bool KickSkills::behindBall(Agent& agent, double targetX, double targetY) {
@@ -163,6 +181,10 @@ bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {
     agent.watchBall = true;
     agent.set_Head(1, 0, 20, 2);
     agent.set_Head(2, kHeadPitch, 20, 2);
-    walkBallTo(agent, kDribbleBallAhead, 0, targetX, targetY, kDribbleSpeed, kDribbleAheadGain);
+    if (!calledLastCycle(agent, dribbleCycle_)) dribbleLeft_ = agent.wm->getBallInBody().get(1) > 0;
+    dribbleLeft_ = dribbleFoot(agent.wm->getBallInBody().get(1), dribbleLeft_);
+    const double beside = dribbleLeft_ ? kDribbleBeside : -kDribbleBeside;
+    walkBallTo(agent, kDribbleBallAhead, beside, targetX, targetY, kDribbleSpeed, kDribbleAheadGain,
+               kDribbleLag);
     return true;
 }

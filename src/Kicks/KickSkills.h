@@ -33,6 +33,10 @@ class KickSkills {
     // ahead, and the way from the robot through the ball pointing near the target. Elsewhere the
     // approach walks round to there first.
     static bool behindBall(Agent& agent, double targetX, double targetY);
+    // The foot that pushes the ball on (true: the left one), given the ball's reading `ballLeft`
+    // metres to the left of the torso's middle and the foot used so far: it changes only for a
+    // ball clearly on the other side.
+    static bool dribbleFoot(double ballLeft, bool left);
 
     // Whether a ball read in the torso's frame (metres ahead, to the left) lies in front of a
     // foot for a kick. The reading is the one with the head pitched down at the feet, which
@@ -48,9 +52,10 @@ class KickSkills {
     enum class State { Idle, Stopping, Playing, Standing };
     // Walks so that the ball comes to lie `ahead` metres in front of the torso and `left` to its
     // left, turning towards (aimX, aimY) at the same time, at most `speed` m/s forwards and
-    // `aheadGain` m/s per metre the ball lies further ahead.
+    // `aheadGain` m/s per metre the ball lies further ahead, less the way the engine walks at its
+    // present speed in `lagSeconds`.
     void walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY, double speed,
-                    double aheadGain);
+                    double aheadGain, double lagSeconds);
     bool calledLastCycle(Agent& agent, long& lastCycle);
 
     const KickParameters parameters_;
@@ -61,6 +66,8 @@ class KickSkills {
     bool leftLeg_ = false;
     long kickCycle_ = -2;
     long walkCycle_ = -2;
+    long dribbleCycle_ = -2;
+    bool dribbleLeft_ = false;
 };
 
 #endif

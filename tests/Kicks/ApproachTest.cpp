@@ -35,6 +35,8 @@ struct Walked {
     Pose end{0, 0, 0};
     double nearestTouch = std::numeric_limits<double>::infinity();  // < 0: touched
     bool touched = false;
+    // The farthest the torso came from the straight line from its start to the ball.
+    double farthestAside = 0;
 };
 
 // The target in the robot's frame.
@@ -61,7 +63,15 @@ Walked walkPath(Pose r, double ballX, double ballY, double aimX, double aimY, do
     spot.beside = approachSide(seenFrom(r, ballX, ballY, aimX, aimY), spot.beside);
     ApproachVelocity now;
     Walked w;
+    const Pose start = r;
+    const double lineLength = std::hypot(ballX - start.x, ballY - start.y);
     for (double t = 0; t < seconds; t += kDt) {
+        if (lineLength > 1e-9) {
+            const double aside =
+                ((ballX - start.x) * (r.y - start.y) - (ballY - start.y) * (r.x - start.x)) /
+                lineLength;
+            w.farthestAside = std::max(w.farthestAside, std::fabs(aside));
+        }
         const ApproachTarget seen = seenFrom(r, ballX, ballY, aimX, aimY);
         if (seen.ballX < kTouchAhead && seen.ballX > kTouchBehind &&
             std::fabs(seen.ballY) < kTouchBeside)
@@ -149,6 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"aim to the side, robot below", {0, 0, 0}, 2, 2, 2, 8, 10},
         Case{"aim back towards the robot's start", {0, 0, 0}, 3, 0, -5, 0, 12},
         Case{"already at the end", {-0.15, -0.05, 0}, 0, 0, 10.5, 0, 1}));
+
+TEST(Approach, JoinsTheAimLineNearTheBallWithoutWideDetours) {
+    // The ball 8 m to the left and the goal beyond it, 23 degrees off that way: a path joining
+    // the aim line 2 m back swung the robot a metre aside and made it turn again near the ball.
+    const Walked w = walkPath({-2.5, 4, -90}, 5.5, 4, 10.5, 0);
+    ASSERT_TRUE(w.arrived);
+    EXPECT_LT(w.farthestAside, 0.75);
+}
 
 TEST(Approach, WalksAtTopSpeedUntilNearTheEnd) {
     const ApproachLimits limits;

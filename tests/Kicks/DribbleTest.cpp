@@ -43,27 +43,87 @@ TEST(Dribble, BehindTheBallOnlyWithTheBallAheadOnTheWayToTheTarget) {
     }
 }
 
-double wantedForward(float ballAhead) {
-    KickParameters kicks;
-    std::string error;
-    EXPECT_TRUE(readKickParameters(std::string(CONFIG_DIR) + "/kicks.conf", kicks, error)) << error;
-    WalkParameters walk;
-    EXPECT_TRUE(readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", walk, error)) << error;
-    WalkEngine engine(walk);
-    KickSkills skills(kicks);
-    SkillTestBody<Agent> body;
-    body.agent.walkEngine = &engine;
-    applyScene(body.wm, ballAt(ballAhead, 0));
-    body.cycle([&](Agent& a) { EXPECT_TRUE(skills.dribble(a, 10, 0)); });
-    return engine.wanted().forward;
+TEST(Dribble, PushesWithOneFootAndChangesItOnlyForABallClearlyOnTheOtherSide) {
+    const struct {
+        double ballLeft;
+        bool left, pushing;
+    } cases[] = {
+        {0.05, true, true},    {0.0, true, true},   {-0.07, true, true},  {-0.09, true, false},
+        {-0.05, false, false}, {0.0, false, false}, {0.07, false, false}, {0.09, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KickSkills::dribbleFoot(c.ballLeft, c.left), c.pushing)
+            << c.ballLeft << " m left, " << (c.left ? "left" : "right") << " foot so far";
 }
 
-TEST(Dribble, MeetsTheBallGentlyAndCatchesUpWithItAtWalkingSpeed) {
-    const double atTheFeet = wantedForward(0.15f);
-    EXPECT_GT(atTheFeet, 0.35);
-    EXPECT_LT(atTheFeet, 0.6);
-    EXPECT_GT(wantedForward(0.6f), atTheFeet);
-    EXPECT_LE(wantedForward(2.0f), 0.8);
+// A robot dribbling on its engine, the ball read where a test puts it.
+struct Dribbler {
+    Dribbler() : engine(walkParameters()), skills(kickParameters()) {
+        body.agent.walkEngine = &engine;
+    }
+    static WalkParameters walkParameters() {
+        WalkParameters walk;
+        std::string error;
+        EXPECT_TRUE(readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", walk, error))
+            << error;
+        return walk;
+    }
+    static KickParameters kickParameters() {
+        KickParameters kicks;
+        std::string error;
+        EXPECT_TRUE(readKickParameters(std::string(CONFIG_DIR) + "/kicks.conf", kicks, error))
+            << error;
+        return kicks;
+    }
+    // `cycles` cycles of dribbling a ball read `ballAhead` ahead and `ballLeft` to the left;
+    // the velocity asked in the last one.
+    WalkVelocity dribble(float ballAhead, float ballLeft = 0.055f, int cycles = 1) {
+        applyScene(body.wm, ballAt(ballAhead, ballLeft));
+        for (int n = 0; n < cycles; ++n) {
+            ++body.agent.cycles;
+            body.cycle([&](Agent& a) { EXPECT_TRUE(skills.dribble(a, 10, 0)); });
+        }
+        return engine.wanted();
+    }
+    WalkEngine engine;
+    KickSkills skills;
+    SkillTestBody<Agent> body;
+};
+
+// From standing, the velocity asked for a ball `ballAhead` metres ahead, in front of the left
+// foot.
+WalkVelocity wanted(float ballAhead, float ballLeft = 0.055f) {
+    return Dribbler().dribble(ballAhead, ballLeft);
+}
+
+TEST(Dribble, PushesTheBallOnFromTheFeetAtAboutHalfAMetreASecond) {
+    // The ball kept at the feet: the engine settles at the speed pushed with.
+    Dribbler robot;
+    robot.dribble(0.15f, 0.055f, 200);
+    EXPECT_GT(robot.engine.velocity().forward, 0.4);
+    EXPECT_LT(robot.engine.velocity().forward, 0.65);
+}
+
+TEST(Dribble, CatchesUpWithABallAheadAndSlowsBeforeMeetingIt) {
+    EXPECT_GT(wanted(0.6f).forward, 0.6);
+    EXPECT_LE(wanted(2.0f).forward, 0.8);
+    // Walking fast already, the robot slows for a ball 0.2 m ahead that it would walk on to
+    // from standing: its steps follow only a step or two later.
+    Dribbler fast;
+    fast.dribble(2.0f, 0.055f, 100);
+    ASSERT_GT(fast.engine.velocity().forward, 0.6);
+    EXPECT_LT(fast.dribble(0.2f).forward, wanted(0.2f).forward - 0.1);
+}
+
+TEST(Dribble, StepsSidewaysToBringTheBallInFrontOfTheFoot) {
+    // In front of the left foot nothing is to be made up sideways; between the feet the robot
+    // steps right (the ball stays the left foot's, it is on that side); outside the left foot it
+    // steps left.
+    EXPECT_NEAR(wanted(0.15f).left, 0, 0.02);
+    EXPECT_LT(wanted(0.15f, 0.01f).left, -0.05);
+    EXPECT_GT(wanted(0.15f, 0.12f).left, 0.05);
+    // A ball right of the middle is the right foot's.
+    EXPECT_NEAR(wanted(0.15f, -0.055f).left, 0, 0.02);
 }
 
 TEST(Dribble, WithoutAWalkEngineNothingIsDone) {
