@@ -76,12 +76,13 @@ TEST(HalfTime, PlacementThenTheOtherSidesKickOffThenPlayOnWithTheClockRunningOn)
          Role::KeepAway, Role::SetPiece},
         {"its kick-off, clock running", 300.02f, 300.02f, "KickOff_Right", false, false,
          Role::KeepAway, Role::SetPiece},
+        // The taker is alone on its side: with nobody else to go to the ball it goes on with it
+        // rather than leave the ball lying.
         {"the taker's touch turned play on", 300.04f, 300.04f, "PlayOn", false, false, Role::Ball,
-         Role::Waiting},
-        {"second half, the taker still waits", 320.00f, 320.00f, "PlayOn", false, false, Role::Ball,
-         Role::Waiting},
-        {"its wait over on the second half's clock", 361.00f, 361.00f, "PlayOn", false, false,
-         Role::Ball, Role::Ball},
+         Role::Ball},
+        {"second half, play on", 320.00f, 320.00f, "PlayOn", false, false, Role::Ball, Role::Ball},
+        {"later on the second half's clock", 361.00f, 361.00f, "PlayOn", false, false, Role::Ball,
+         Role::Ball},
     };
     CoutCapture quiet;  // the walk's speed lines
     SidePlayer left(8, "left"), right(8, "right");
