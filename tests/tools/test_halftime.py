@@ -99,6 +99,8 @@ class SummaryTest(unittest.TestCase):
         self.assertEqual([(h["half"], h["kickoff"], h["played"], h["still"]) for h in halves],
                          [(1, "L", True, ["L1", "R9"]), (2, None, False, [])])
         self.assertIn("(not played)", "\n".join(halftime.markdown(halves)))
+        # The score counts the halves played only: one half's score, not "1 : 0, 0 : 0".
+        self.assertEqual(halftime.score_text({"score": [1, 0], "halves": halves}), "score 1 : 0")
 
 
 if __name__ == "__main__":

@@ -133,10 +133,16 @@ def goals_in(halves):
     return out
 
 
+def played(halves):
+    """The halves that saw play: a match of one half ends with the server already in the second
+    half's placement, which the last frames record but nobody played."""
+    return [h for h in halves if h.get("played", True)]
+
+
 def score_text(report):
-    """"score 1 : 2", with each half's goals when more than one half was recorded."""
+    """"score 1 : 2", with each half's goals when more than one half was played."""
     text = "score %d : %d" % (report["score"][0], report["score"][1])
-    halves = report.get("halves") or []
+    halves = played(report.get("halves") or [])
     if len(halves) > 1:
         text += " (halves %s)" % ", ".join("%d : %d" % goals for goals in goals_in(halves))
     return text

@@ -83,7 +83,7 @@ def build(entries, planned):
             "result": "win" if ours > theirs else "loss" if ours < theirs else "draw",
             "game_time": report["game_time"], "real_time": entry.get("meta", {}).get("real_time"),
             # Goals (ours, theirs) in each half; a report from before halves were recorded has none.
-            "halves": [list(goals) for goals in halftime.goals_in(report.get("halves") or [])],
+            "halves": [list(goals) for goals in halftime.goals_in(halftime.played(report.get("halves") or []))],
             "us": _team_figures(report, "L"), "them": _team_figures(report, "R"),
             "problems": entry.get("meta", {}).get("problems", []),
             "meta": {k: entry.get("meta", {}).get(k) for k in ("real_time", "sync", "server_cpu", "real_time_note")},
