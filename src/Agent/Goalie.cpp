@@ -14,12 +14,6 @@ constexpr float kDegrees = 57.29578f;
 // narrow the angle of a shot (balls passed 0.2 to 0.6 m beyond the dived body from 0.7 m),
 // near enough that a dive still covers the goal behind it.
 constexpr float kGuardRadius = 1.0f;
-// Against a ball nearer than kCloseBall it guards farther out, up to kCloseGuardRadius for a ball
-// at kCloseBallNear: a shot from there leaves too little time to step or dive, so the body must
-// already stand where the paths to the goal lie close together.
-constexpr float kCloseBall = 4.0f;
-constexpr float kCloseBallNear = 2.8f;
-constexpr float kCloseGuardRadius = 1.4f;
 // Its torso stays this far in front of the goal line.
 constexpr float kGuardMinX = kGoalLineX + 0.2f;
 // A ball this fast is a shot; one slower, in the area, is cleared.
@@ -51,14 +45,8 @@ Point guardPoint(Point ball) {
     const float distance = std::hypot(dx, dy);
     Point p{centre.x + kGuardRadius, 0};
     if (distance > 1e-3f && std::isfinite(distance)) {
-        // Only as far as the ball lies up-field: out towards a ball beside the goal it would
-        // leave the goal open behind it.
-        const float closeness =
-            clampf((kCloseBall - distance) / (kCloseBall - kCloseBallNear), 0, 1) *
-            std::max(0.0f, dx / distance);
-        const float radius = kGuardRadius + closeness * (kCloseGuardRadius - kGuardRadius);
         // A ball nearer than twice the radius: halfway, so that it stays between ball and goal.
-        const float r = std::min(radius, distance / 2);
+        const float r = std::min(kGuardRadius, distance / 2);
         p = {centre.x + r * dx / distance, centre.y + r * dy / distance};
     }
     return {std::max(p.x, kGuardMinX), p.y};
@@ -108,7 +96,7 @@ void BallTrack::add(float time, Point at) {
         Point fitted, velocity;
         // Off the line of the earlier sightings (the ball was kicked, bounced off something or
         // put elsewhere): only the latest sighting before this one still belongs to its path.
-        const bool fitted3 = fitLine(fitted, velocity, 3);
+        const bool fitted3 = fit(fitted, velocity);
         const float ex = fitted.x + velocity.x * dt - at.x, ey = fitted.y + velocity.y * dt - at.y;
         const float jump = std::hypot(at.x - places[last].x, at.y - places[last].y);
         if (dt <= 0 || dt > kWindow || jump > 0.5f + 12 * dt ||
@@ -127,16 +115,7 @@ void BallTrack::add(float time, Point at) {
 }
 
 bool BallTrack::fit(Point& at, Point& velocity) const {
-    if (fitLine(at, velocity, 3)) return true;
-    // Right after a kick the track holds the last sighting at rest and the first in motion: a
-    // fast ball is read from these two already, a vision message (0.06 s) before a third comes;
-    // against a close shot that is a tenth of the time it has. Slower pairs wait for a third,
-    // so that noise on a ball at rest reads as no motion.
-    return fitLine(at, velocity, 2) && std::hypot(velocity.x, velocity.y) >= kTwoSightingSpeed;
-}
-
-bool BallTrack::fitLine(Point& at, Point& velocity, int least) const {
-    if (used < least) return false;
+    if (used < 3) return false;
     const float newest = latest();
     float n = 0, st = 0, sx = 0, sy = 0, stt = 0, stx = 0, sty = 0;
     for (int k = 0; k < used; ++k) {
@@ -152,7 +131,7 @@ bool BallTrack::fitLine(Point& at, Point& velocity, int least) const {
         sty += t * places[i].y;
     }
     const float spread = n * stt - st * st;
-    if (n < least || spread <= 1e-9f) return false;
+    if (n < 3 || spread <= 1e-9f) return false;
     velocity = {(n * stx - st * sx) / spread, (n * sty - st * sy) / spread};
     // The fitted line at the newest sighting (t = 0).
     at = {(sx - velocity.x * st) / n, (sy - velocity.y * st) / n};

@@ -62,17 +62,13 @@ class BallTrack {
     // Adds the sighting at `time`; one far off the line of the others (a ball put elsewhere, a
     // rebound) starts the track anew.
     void add(float time, Point at);
-    // Two sightings this much apart per second are a kicked ball, fitted without a third.
-    static constexpr float kTwoSightingSpeed = 3.0f;
     // The fitted place at the latest sighting and the velocity; false with fewer than three
-    // sightings in the window before the latest one, unless two show a ball as fast as a kick.
+    // sightings in the window before `now`'s latest one.
     bool fit(Point& at, Point& velocity) const;
     int count() const { return used; }
     float latest() const { return used ? times[(next + kSize - 1) % kSize] : -1; }
 
   private:
-    // The straight-line fit over at least `least` sightings in the window.
-    bool fitLine(Point& at, Point& velocity, int least) const;
     float times[kSize] = {};
     Point places[kSize];
     int next = 0;

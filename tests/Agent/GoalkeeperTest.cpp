@@ -61,13 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 1.0f}},
         GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.98639f}},
         GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.5f, 0}},
-        // A close ball: farther out, narrowing the angle a shot leaves; most at 2.8 m.
-        GuardCase{"CloseBallAhead", {-7.5f, 0}, {-10.5f + 1 + 0.4f * (1 / 1.2f), 0}},
-        GuardCase{"CloseBallAheadNearest", {-7.7f, 0}, {-9.1f, 0}},
-        GuardCase{"CloserStillHalfway", {-8, 0}, {-9.25f, 0}},
-        // Aside, only by the share it lies up-field: 45 degrees out at 2.8 m.
-        GuardCase{"CloseBallAside", {-10.5f + 1.97990f, 1.97990f}, {-9.59289f, 0.90711f}},
-        GuardCase{"CloseBallLevelWithTheLine", {-10.5f, -2.9f}, {-10.3f, -1.0f}},
         GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
@@ -227,36 +220,13 @@ TEST(GoalkeeperBallTrack, FitsTheVelocityOfRecentSightings) {
     Point at, v;
     track.add(1.00f, {-4, 1});
     track.add(1.06f, {-4.42f, 1.06f});
-    // Two sightings of a fast ball already give its line.
-    ASSERT_TRUE(track.fit(at, v)) << "two sightings of a kicked ball";
-    EXPECT_NEAR(v.x, -7, 1e-2);
-    EXPECT_NEAR(at.x, -4.42f, 1e-3);
+    EXPECT_FALSE(track.fit(at, v)) << "two sightings are too few";
     track.add(1.12f, {-4.84f, 1.12f});
     ASSERT_TRUE(track.fit(at, v));
     EXPECT_NEAR(v.x, -7, 1e-2);
     EXPECT_NEAR(v.y, 1, 1e-2);
     EXPECT_NEAR(at.x, -4.84f, 1e-3);
     EXPECT_NEAR(at.y, 1.12f, 1e-3);
-}
-
-TEST(GoalkeeperBallTrack, TwoSightingsOfASlowOrStillBallAreTooFew) {
-    struct Case {
-        const char* name;
-        Point second;
-    };
-    // 0.06 s after a sighting at (-5, 0).
-    const Case cases[] = {
-        {"StillWithNoise", {-5.03f, 0.02f}},
-        {"RollingSlowly", {-5.12f, 0}},
-        {"JustBelowAKick", {-5 - 0.06f * 2.9f, 0}},
-    };
-    for (const Case& c : cases) {
-        goalkeeper::BallTrack track;
-        track.add(1.00f, {-5, 0});
-        track.add(1.06f, c.second);
-        Point at, v;
-        EXPECT_FALSE(track.fit(at, v)) << c.name;
-    }
 }
 
 TEST(GoalkeeperBallTrack, AveragesNoise) {
