@@ -1,5 +1,7 @@
 """The goalkeeper drill's shots and its judgement, without a simulator."""
 
+import contextlib
+import io
 import math
 import os
 import random
@@ -59,6 +61,45 @@ class ShotTest(unittest.TestCase):
         a = [drill.draw_shot(random.Random(3)).describe() for _ in range(3)]
         b = [drill.draw_shot(random.Random(3)).describe() for _ in range(3)]
         self.assertEqual(a, b)
+
+
+class RangesTest(unittest.TestCase):
+    def ranges(self, *argv):
+        return drill.shot_ranges(drill.parser().parse_args(list(argv)))
+
+    def test_options_give_the_ranges(self):
+        cases = [
+            ("everyday", [], (4.0, 8.0, 6.0, 8.0, False)),
+            ("reaching", ["--reaching"], (4.0, 8.0, 6.0, 8.0, True)),
+            ("own ranges", ["--near", "3", "--fast", "9"], (3.0, 8.0, 6.0, 9.0, False)),
+            ("close", ["--close"], (2.5, 4.0, 6.0, 9.0, True)),
+            ("close and reaching", ["--close", "--reaching"], (2.5, 4.0, 6.0, 9.0, True)),
+        ]
+        for name, argv, expected in cases:
+            self.assertEqual(self.ranges(*argv), expected, name)
+
+    def test_clashing_options_are_refused_by_name(self):
+        with self.assertRaisesRegex(ValueError, "--near, --fast"):
+            self.ranges("--close", "--near", "3", "--fast", "7")
+        with self.assertRaisesRegex(ValueError, "--near must not exceed --far"):
+            self.ranges("--near", "9")
+
+    def test_the_run_stops_on_a_clash_before_starting_anything(self):
+        args = drill.parser().parse_args(["--close", "--slow", "7", "--agent", "/nonexistent"])
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            self.assertEqual(drill.run(args), (2, []))
+        self.assertIn("leave out --slow", errors.getvalue())
+
+    def test_close_shots_are_close_fast_and_would_all_go_in(self):
+        near, far, slow, fast, reaching = self.ranges("--close")
+        rng = random.Random(11)
+        for _ in range(300):
+            shot = drill.draw_shot(rng, near, far, slow, fast, reaching)
+            self.assertTrue(2.5 <= shot.distance <= 4.0, shot.describe())
+            self.assertTrue(6.0 <= shot.speed <= 9.0, shot.describe())
+            self.assertTrue(shot.reaches_with_margin, shot.describe())
+            self.assertLess(abs(shot.aim_y), drill.GOAL_HALF_WIDTH - drill.AIM_MARGIN + 1e-9)
 
 
 def frame(ball, conceded=0):

@@ -66,6 +66,10 @@ STANDING_FOR = 1.0
 STILL_DISTANCE = 0.03
 # Wall seconds for the beam before the kick-off and for standing still after a move.
 BEAM_LIMIT = 5.0
+# Close shots (--close): from this near to this far, this slow to this fast, all reaching the goal.
+CLOSE_SHOTS = {"near": 2.5, "far": 4.0, "slow": 6.0, "fast": 9.0}
+# The everyday shots.
+EVERYDAY_SHOTS = {"near": 4.0, "far": 8.0, "slow": 6.0, "fast": 8.0}
 # Play stops at half time (300 s of game time); the drill stops before that.
 HALF_TIME = 295.0
 
@@ -166,10 +170,16 @@ def parser():
     p.add_argument("--seed", type=int, help="seed of the random shots (default: random)")
     p.add_argument("--reaching", action="store_true",
                    help="only shots whose untouched ball would cross the goal line")
-    p.add_argument("--near", type=positive, default=4.0, help="least distance of a shot from the goal (m)")
-    p.add_argument("--far", type=positive, default=8.0, help="greatest distance of a shot from the goal (m)")
-    p.add_argument("--slow", type=positive, default=6.0, help="least shot speed (m/s)")
-    p.add_argument("--fast", type=positive, default=8.0, help="greatest shot speed (m/s)")
+    p.add_argument("--close", action="store_true",
+                   help="close shots: from %(near)g to %(far)g m at %(slow)g to %(fast)g m/s, each one that would "
+                        "go in untouched (implies --reaching; not with --near, --far, --slow or --fast)"
+                        % CLOSE_SHOTS)
+    p.add_argument("--near", type=positive, help="least distance of a shot from the goal (m, default %g)"
+                   % EVERYDAY_SHOTS["near"])
+    p.add_argument("--far", type=positive, help="greatest distance of a shot from the goal (m, default %g)"
+                   % EVERYDAY_SHOTS["far"])
+    p.add_argument("--slow", type=positive, help="least shot speed (m/s, default %g)" % EVERYDAY_SHOTS["slow"])
+    p.add_argument("--fast", type=positive, help="greatest shot speed (m/s, default %g)" % EVERYDAY_SHOTS["fast"])
     p.add_argument("--settle", type=non_negative, default=3.0,
                    help="game seconds the ball lies at the shot's spot before the shot (default 3)")
     p.add_argument("--watch", type=positive, default=5.0, help="game seconds each shot is watched (default 5)")
@@ -181,6 +191,21 @@ def parser():
                                        "on the PATH)")
     p.add_argument("--out", help="folder for the server's and the player's logs (default: a new temporary one)")
     return p
+
+
+def shot_ranges(args):
+    """The shots' ranges from the options: (near, far, slow, fast, reaching); raises ValueError
+    naming the clash when --close is given with a range of its own."""
+    given = [name for name in EVERYDAY_SHOTS if getattr(args, name) is not None]
+    if args.close and given:
+        raise ValueError("--close sets the shots' ranges itself; leave out %s"
+                         % ", ".join("--" + name for name in given))
+    base = CLOSE_SHOTS if args.close else EVERYDAY_SHOTS
+    near, far, slow, fast = (getattr(args, name) if getattr(args, name) is not None else base[name]
+                             for name in ("near", "far", "slow", "fast"))
+    if near > far or slow > fast:
+        raise ValueError("--near must not exceed --far, nor --slow --fast")
+    return near, far, slow, fast, args.reaching or args.close
 
 
 class _Stopped(Exception):
@@ -355,14 +380,19 @@ def run(args, out=sys.stdout):
     if args.shots < 1:
         sys.stderr.write("tools/goalie_drill: --shots must be at least 1\n")
         return 2, []
+    try:
+        near, far, slow, fast, reaching = shot_ranges(args)
+    except ValueError as error:
+        sys.stderr.write("tools/goalie_drill: %s\n" % error)
+        return 2, []
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
     shots = []
     for _ in range(args.shots):
-        shot = draw_shot(rng, args.near, args.far, args.slow, args.fast, args.reaching)
+        shot = draw_shot(rng, near, far, slow, fast, reaching)
         if shot is None:
             sys.stderr.write("tools/goalie_drill: no shot from %.1f m at %.1f m/s or less reaches the goal\n"
-                             % (args.near, args.fast))
+                             % (near, fast))
             return 2, []
         shots.append(shot)
     try:
