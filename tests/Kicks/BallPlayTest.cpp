@@ -36,19 +36,6 @@ Scene near(float meX, float ballX, float ballY) {
     return s;
 }
 
-// The walk the quick short kick asks for in its first cycle, the robot standing in `scene`.
-WalkVelocity quickKickWalk(const Scene& scene) {
-    WalkEngine engine(shippedWalk());
-    KickSkills skills(shippedKicks());
-    SkillTestBody<Player> body;
-    body.agent.number = 9;
-    body.agent.RP = true;
-    applyScene(body.wm, scene);
-    body.agent.walkEngine = &engine;
-    body.cycle([&skills](Player& p) { skills.quickShortKick(p, 10.5, 0); });
-    return engine.wanted();
-}
-
 // With no other robots known and the goal within the long kick's reach, the ball play with
 // kicks.conf approaches and lines up exactly as the older one does; then it plays the long kick
 // of the file, which ends with the robot standing, and the play goes on standing as before.
@@ -87,6 +74,8 @@ TEST(BallPlay, WithinTheLongKicksReachItLinesUpAsBeforeAndPlaysTheLongKick) {
 // farther aside it may be while the robot walks on towards it; at the ball it only steps over.
 TEST(BallPlay, TheApproachWalksOnTowardsABallAsideWhileFarFromIt) {
     CoutCapture walkSpeedLines;
+    const KickParameters kicks = shippedKicks();
+    const WalkParameters walk = shippedWalk();
     struct Approach {
         const char* label;
         float ahead, left;  // the ball in the robot's frame, metres
@@ -101,13 +90,21 @@ TEST(BallPlay, TheApproachWalksOnTowardsABallAsideWhileFarFromIt) {
         {"far ahead but facing away from the aim", 0.65f, 0.1f, 60, false},
     };
     for (const Approach& c : cases) {
+        WalkEngine engine(walk);
+        KickSkills skills(kicks);
+        SkillTestBody<Player> body;
+        body.agent.number = 9;
+        body.agent.RP = true;
         Scene scene = near(0, c.ahead, c.left);
         scene.heading = c.heading;
         // The ball straight ahead or aside in the robot's own frame, whatever its heading.
         const double r = c.heading * 3.141592653589793 / 180;
         scene.ballX = static_cast<float>(c.ahead * std::cos(r) - c.left * std::sin(r));
         scene.ballY = static_cast<float>(c.ahead * std::sin(r) + c.left * std::cos(r));
-        const WalkVelocity wanted = quickKickWalk(scene);
+        applyScene(body.wm, scene);
+        body.agent.walkEngine = &engine;
+        body.cycle([&skills](Player& p) { skills.quickShortKick(p, 10.5, 0); });
+        const WalkVelocity wanted = engine.wanted();
         EXPECT_EQ(wanted.forward > 0.01, c.walksOn) << c.label << ": forward " << wanted.forward;
         EXPECT_GE(wanted.forward, 0) << c.label;
         if (c.left > 0.1f && c.heading == 0) {
@@ -120,19 +117,28 @@ TEST(BallPlay, TheApproachWalksOnTowardsABallAsideWhileFarFromIt) {
 // as fast as the approach that handed over to it, and slows to a creep only near the foot.
 TEST(BallPlay, TheQuickKicksWalkUpHurriesFromAfarAndSlowsNearTheBall) {
     CoutCapture walkSpeedLines;
-    const double top = shippedWalk().max_forward;
+    const KickParameters kicks = shippedKicks();
+    const WalkParameters walk = shippedWalk();
     struct WalkUp {
         float ahead;  // the ball straight ahead at the kicking foot's side, metres
         double leastForward, mostForward;
     };
     const WalkUp cases[] = {
-        {0.95f, 0.5, top},
-        {0.6f, 0.5, top},
+        {0.95f, 0.5, walk.max_forward},
+        {0.6f, 0.5, walk.max_forward},
         {0.4f, 0.2, 0.5},
         {0.3f, 0.05, 0.25},
     };
     for (const WalkUp& c : cases) {
-        const double forward = quickKickWalk(near(0, c.ahead, 0.055f)).forward;
+        WalkEngine engine(walk);
+        KickSkills skills(kicks);
+        SkillTestBody<Player> body;
+        body.agent.number = 9;
+        body.agent.RP = true;
+        applyScene(body.wm, near(0, c.ahead, 0.055f));
+        body.agent.walkEngine = &engine;
+        body.cycle([&skills](Player& p) { skills.quickShortKick(p, 10.5, 0); });
+        const double forward = engine.wanted().forward;
         EXPECT_GE(forward, c.leastForward) << "ball " << c.ahead << " m ahead";
         EXPECT_LE(forward, c.mostForward) << "ball " << c.ahead << " m ahead";
     }
