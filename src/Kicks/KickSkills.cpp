@@ -16,13 +16,9 @@ const double kElbows[2][2] = {{90, 25}, {-90, -25}};
 // the ball about 0.045 m farther ahead than it lies (see LiningUp.cpp).
 const double kHeadPitch = -40;
 // Quick short kick: the ball in front of a foot, in the robot's reading, and the walk's speeds.
-// The walk-up starts up to 1 m from the ball: capped at 0.25 m/s it took 2-3 s to cover what the
-// approach walks in one, the ball lying free meanwhile. It walks as fast as the dribble catches
-// up with a ball, slowing as it comes near by the way the engine still walks before it follows.
 const double kShortBallAhead = 0.19;
 const double kShortBallBeside = 0.055;
-const double kShortApproachSpeed = 0.7;
-const double kShortApproachLag = 0.3;
+const double kShortApproachSpeed = 0.25;
 const double kFacingError = 15;  // degrees off the aim that still kick
 // Dribbling: the torso walks on towards a point this far behind the ball's reading, at this
 // many m/s per metre still to go (less the way the engine still walks at its present speed in
@@ -158,8 +154,7 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
         return kick(agent, KickKind::Short);
     }
     const double side = ball.get(1) > 0 ? kShortBallBeside : -kShortBallBeside;
-    walkBallTo(agent, kShortBallAhead, side, aimX, aimY, kShortApproachSpeed, kAheadGain,
-               kShortApproachLag);
+    walkBallTo(agent, kShortBallAhead, side, aimX, aimY, kShortApproachSpeed, kAheadGain, 0);
     return false;
 }
 

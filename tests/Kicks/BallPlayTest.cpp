@@ -113,37 +113,6 @@ TEST(BallPlay, TheApproachWalksOnTowardsABallAsideWhileFarFromIt) {
     }
 }
 
-// The quick short kick's walk-up from as far as it starts (1 m): far from the ball it walks about
-// as fast as the approach that handed over to it, and slows to a creep only near the foot.
-TEST(BallPlay, TheQuickKicksWalkUpHurriesFromAfarAndSlowsNearTheBall) {
-    CoutCapture walkSpeedLines;
-    const KickParameters kicks = shippedKicks();
-    const WalkParameters walk = shippedWalk();
-    struct WalkUp {
-        float ahead;  // the ball straight ahead at the kicking foot's side, metres
-        double leastForward, mostForward;
-    };
-    const WalkUp cases[] = {
-        {0.95f, 0.5, walk.max_forward},
-        {0.6f, 0.5, walk.max_forward},
-        {0.4f, 0.2, 0.5},
-        {0.3f, 0.05, 0.25},
-    };
-    for (const WalkUp& c : cases) {
-        WalkEngine engine(walk);
-        KickSkills skills(kicks);
-        SkillTestBody<Player> body;
-        body.agent.number = 9;
-        body.agent.RP = true;
-        applyScene(body.wm, near(0, c.ahead, 0.055f));
-        body.agent.walkEngine = &engine;
-        body.cycle([&skills](Player& p) { skills.quickShortKick(p, 10.5, 0); });
-        const double forward = engine.wanted().forward;
-        EXPECT_GE(forward, c.leastForward) << "ball " << c.ahead << " m ahead";
-        EXPECT_LE(forward, c.mostForward) << "ball " << c.ahead << " m ahead";
-    }
-}
-
 struct Case {
     const char* label;
     Scene scene;
