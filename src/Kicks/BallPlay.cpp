@@ -8,6 +8,10 @@
 namespace {
 // Beyond this the usual approach walks to the ball first.
 const double kNearBall = 1.0;
+// The quick short kick's walk-up creeps (0.25 m/s): begun 1 m from the ball, the ball lay free
+// for 2-3 s while the robot closed in. The approach walks there faster and hands over only
+// within this, where the robot is at the ball already.
+const double kQuickKickFrom = 0.6;
 }  // namespace
 
 BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
@@ -39,6 +43,7 @@ BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
             state = 0;
             return BallPlayStep::Busy;
         case BallPlay::ShortKick:
+            if (ballDistance > kQuickKickFrom) return BallPlayStep::Usual;
             state = kQuickKickState;
             skills.quickShortKick(agent, choice.aimX, choice.aimY);
             return BallPlayStep::Busy;

@@ -146,6 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BallPlayChoice,
     ::testing::Values(
         Case{"near the goal: the quick short kick", near(8.0f, 8.3f, 0), true, kQuickKickState},
+        Case{"near the goal, the ball at hand: the quick short kick", near(7.75f, 8.3f, 0), true,
+             kQuickKickState},
+        Case{"near the goal, the ball 0.9 m off: the approach first", near(7.4f, 8.3f, 0), true, 0},
+        Case{"near the goal, the ball aside 0.8 m off: the approach first", near(8.3f, 8.3f, 0.8f),
+             true, 0},
         Case{"near the goal without a walk engine: the usual approach", near(8.0f, 8.3f, 0), false,
              1},
         Case{"far from the goal: the usual approach", near(0, 0.6f, 0), true, 0},
