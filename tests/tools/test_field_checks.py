@@ -1,12 +1,12 @@
 """The field checks' driver: every check of its list is a ctest entry of its own, a name not in the
 list is refused, and without a simulator each entry is skipped with one line."""
 
-import importlib.util
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 import toolpath
@@ -15,9 +15,11 @@ SCRIPT = os.path.join(toolpath.REPOSITORY, "tests", "field", "field_checks.py")
 
 
 def load_module():
-    spec = importlib.util.spec_from_file_location("field_checks", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    """The driver's code as a module of its own, without running its main()."""
+    module = types.ModuleType("field_checks")
+    module.__file__ = SCRIPT
+    with open(SCRIPT) as f:
+        exec(compile(f.read(), SCRIPT, "exec"), module.__dict__)
     return module
 
 
