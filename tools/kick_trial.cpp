@@ -6,6 +6,7 @@
 //   kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING] [--kick old|long|short]
 //              [--kicks FILE] [--leg left|right] [--wait S] [--head-pitch D] [--quick]
 //              [--walk FILE] [--aim X,Y] [--dribble] [--walk-kick FILE] [--check-kicks FILE]
+//              [--strength S]
 //
 // The older kick (--kick old, the default) kicks with --leg; the kicks of a kicks.conf (--kicks)
 // with the foot on the ball's side. --quick plays the quick short kick from the walk instead:
@@ -42,7 +43,7 @@ const char* const kUsage =
     "usage: kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING]\n"
     "                  [--kick old|long|short] [--kicks FILE] [--leg left|right] [--wait S]\n"
     "                  [--head-pitch D] [--quick] [--walk FILE] [--aim X,Y] [--dribble]\n"
-    "                  [--walk-kick FILE] [--check-kicks FILE] [--help]\n"
+    "                  [--walk-kick FILE] [--check-kicks FILE] [--strength S] [--help]\n"
     "  --kick        the older kick (default), or the long or short kick of --kicks\n"
     "  --kicks       the kicks.conf to read (needed for long and short)\n"
     "  --leg         the older kick's leg (default right); the others kick with the ball's side\n"
@@ -52,6 +53,7 @@ const char* const kUsage =
     "  --aim         where the quick kick aims and dribbling goes (default 10.5,0, the goal)\n"
     "  --dribble     walk the ball towards --aim instead of kicking (needs --kicks and --walk)\n"
     "  --walk-kick   kick from the walk with this walkkick.conf, facing --aim (needs --walk)\n"
+    "  --strength    the long kick's strength, 0.1 to 1 (default 1): its strike played slower\n"
     "  --check-kicks read this kicks.conf as the player does and exit: status 0 when it is\n"
     "                sound, 1 with the reader's message otherwise\n"
     "  --help        print this text and exit\n";
@@ -73,6 +75,7 @@ struct Settings {
     std::string checkKicks;
     bool help = false;
     std::string walkKick;
+    double strength = 1;
 };
 
 bool readNumbers(const std::string& text, double* out, int count) {
@@ -127,6 +130,9 @@ std::string readSettings(int argc, char** argv, Settings& s) {
             ok = readNumbers(value, s.aim, 2);
         } else if (name == "--walk-kick") {
             s.walkKick = value;
+        } else if (name == "--strength") {
+            ok = readNumbers(value, &s.strength, 1) && s.strength >= KickMotion::kLeastStrength &&
+                 s.strength <= 1;
         } else if (name == "--check-kicks") {
             s.checkKicks = value;
         } else {
@@ -210,7 +216,9 @@ class TrialKicker : public Agent {
         // The head stays level through the kick, as in the ball play.
         holdHead(0);
         if (settings_.kick == "old") return Kick(settings_.leftLeg, 1);
-        return kickSkills->kick(*this, settings_.kick == "long" ? KickKind::Long : KickKind::Short);
+        if (settings_.kick == "long")
+            return kickSkills->kick(*this, KickKind::Long, settings_.strength);
+        return kickSkills->kick(*this, KickKind::Short);
     }
 
     void holdHead(double pitch) {

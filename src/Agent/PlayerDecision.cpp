@@ -168,7 +168,8 @@ bool Player::Decision() {
             watchBall = true;
             set_Head(1, 0, 20, 2);
             set_Head(2, 0, 20, 2);
-            if (kickSkills != nullptr ? kickSkills->kick(*this, KickKind::Long) : Both_kick()) {
+            if (kickSkills != nullptr ? kickSkills->kick(*this, KickKind::Long, kickStrength)
+                                      : Both_kick()) {
                 dste = 5;
                 return true;
             }

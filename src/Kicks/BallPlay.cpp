@@ -3,6 +3,7 @@
 #include "Agent/Agent.h"
 #include "Kicks/BallPlayChoice.h"
 #include "Kicks/KickSkills.h"
+#include "Kicks/KickStrength.h"
 #include "Kicks/WalkKickPlay.h"
 
 namespace {
@@ -32,6 +33,8 @@ BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
     const KickChoice choice = currentKickChoice(agent);
     agent.kickAimX = choice.aimX;
     agent.kickAimY = choice.aimY;
+    agent.kickStrength =
+        choice.length > 0 ? strengthForLength(skills.parameters().longReach, choice.length) : 1;
     if (ballDistance > kNearBall || agent.walkEngine == nullptr) return BallPlayStep::Usual;
     if (startWalkKick(agent, state, ballDistance, choice)) return BallPlayStep::Busy;
     switch (choice.play) {

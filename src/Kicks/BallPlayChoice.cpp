@@ -2,7 +2,9 @@
 
 #include "Agent/Agent.h"
 #include "Kicks/KickSkills.h"
+#include "Kicks/KickStrength.h"
 #include "Kicks/SeenRobots.h"
+#include "Kicks/SeenShot.h"
 #include "WorldModel/WorldModel.h"
 
 KickSituation currentKickSituation(Agent& agent) {
@@ -18,4 +20,12 @@ KickSituation currentKickSituation(Agent& agent) {
     return situation;
 }
 
-KickChoice currentKickChoice(Agent& agent) { return chooseKick(currentKickSituation(agent)); }
+KickChoice currentKickChoice(Agent& agent) {
+    const KickSituation situation = currentKickSituation(agent);
+    // A shot or a pass of the length it needs, where the long kick has the time.
+    const double reach =
+        agent.kickSkills != nullptr ? longestReach(agent.kickSkills->parameters().longReach) : 0;
+    const ShotSituation shot =
+        seenShotSituation(*agent.wm, situation.ballX, situation.ballY, reach);
+    return withShot(chooseKick(situation), situation, chooseShot(shot));
+}

@@ -27,6 +27,7 @@ struct KickChoice {
     BallPlay play = BallPlay::LongKick;
     double aimX = 10.5;  // where the ball should go
     double aimY = 0;
+    double length = 0;  // metres the long kick should send the ball; 0: as far as it goes
 };
 
 // Opponent's goal centre, and the distances and times the choice turns on.

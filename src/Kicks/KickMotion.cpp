@@ -16,9 +16,15 @@ bool isRoll(int legJoint) { return legJoint == kHipRoll || legJoint == kAnkleRol
 
 }  // namespace
 
+double KickMotion::phaseDuration(int phase) const {
+    const bool strike =
+        phase >= sequence_.strikeFirst && phase < sequence_.strikeFirst + sequence_.strikeCount;
+    return sequence_.posture[phase].duration * (strike ? strikeStretch_ : 1);
+}
+
 double KickMotion::duration() const {
     double total = 0;
-    for (int p = 0; p < sequence_.postures; ++p) total += sequence_.posture[p].duration;
+    for (int p = 0; p < sequence_.postures; ++p) total += phaseDuration(p);
     return total;
 }
 
@@ -38,7 +44,8 @@ void KickMotion::place(const KickPosture& posture, KickTargets& out) const {
     out.arm[stand][kArmRoll] = mirror * posture.standArm[kArmRoll];
 }
 
-void KickMotion::start(const KickTargets& current, bool leftKicks) {
+void KickMotion::start(const KickTargets& current, bool leftKicks, double strength) {
+    strikeStretch_ = std::isfinite(strength) ? 1 / clamp(strength, kLeastStrength, 1) : 1;
     leftKicks_ = leftKicks;
     started_ = true;
     phase_ = 0;
@@ -53,7 +60,7 @@ void KickMotion::tick(const KickSensors& sensors) {
     if (!started_ || done()) return;
     inPhase_ += kCycleSeconds;
     elapsed_ += kCycleSeconds;
-    const double length = sequence_.posture[phase_].duration;
+    const double length = phaseDuration(phase_);
     // A share past the end (rounding of the cycles) holds the posture itself.
     const double share = length > 0 ? std::min(1.0, inPhase_ / length) : 1.0;
     for (int side = 0; side < 2; ++side) {

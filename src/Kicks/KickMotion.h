@@ -26,7 +26,11 @@ class KickMotion {
     explicit KickMotion(const KickSequence& sequence) : sequence_(sequence) {}
 
     // Starts the kick from the current angles with the left leg kicking (mirrored) or the right.
-    void start(const KickTargets& current, bool leftKicks);
+    // A `strength` below 1 plays the strike's phases slower (their durations divided by it), so
+    // that the foot meets the ball slower on the same path; it is taken within kLeastStrength
+    // to 1, and a strength that is not a number is the full one.
+    void start(const KickTargets& current, bool leftKicks, double strength = 1);
+    static constexpr double kLeastStrength = 0.1;
     // One cycle: advances the time and computes the targets. Does nothing once done.
     void tick(const KickSensors& sensors);
     bool done() const { return phase_ >= sequence_.postures; }
@@ -37,10 +41,12 @@ class KickMotion {
     bool leftKicks() const { return leftKicks_; }
     const KickTargets& targets() const { return targets_; }
     const KickSequence& sequence() const { return sequence_; }
-    // The whole kick's duration: the sum of its phases.
+    // The whole kick's duration at the strength it was started with: the sum of its phases.
     double duration() const;
 
   private:
+    // The posture `phase`'s duration at the kick's strength.
+    double phaseDuration(int phase) const;
     // The posture as joint targets for the leg that kicks, mirrored for the left leg.
     void place(const KickPosture& posture, KickTargets& out) const;
 
@@ -53,6 +59,7 @@ class KickMotion {
     double elapsed_ = 0;
     bool leftKicks_ = false;
     bool started_ = false;
+    double strikeStretch_ = 1;  // the strike's phases last this many times their duration
 };
 
 #endif

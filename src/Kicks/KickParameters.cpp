@@ -7,7 +7,8 @@
 #include "Motion/LegGeometry.h"
 #include "Utilities/SettingsFile.h"
 
-const char* const kLongPostureNames[] = {"shift", "lift", "draw", "swing", "follow", "settle"};
+const char* const kLongPostureNames[] = {"shift", "lift",   "draw",  "swing",
+                                         "rise",  "follow", "settle"};
 const int kLongPostureCount = sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]);
 const char* const kShortPostureNames[] = {"shift", "draw", "strike", "settle"};
 const int kShortPostureCount = sizeof(kShortPostureNames) / sizeof(kShortPostureNames[0]);
@@ -15,10 +16,21 @@ const int kShortPostureCount = sizeof(kShortPostureNames) / sizeof(kShortPosture
 static_assert(sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]) <=
                   KickSequence::kMostPostures,
               "the long kick's postures fit a sequence");
+// The strikes named in the constructor.
+static_assert(sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]) == 7,
+              "the long kick's swing and rise are its postures 3 and 4");
+
+const double kReachStrengths[kReachRows] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
 
 KickParameters::KickParameters() {
     longKick.postures = kLongPostureCount;
     shortKick.postures = kShortPostureCount;
+    // The long kick's strike is the swing and the foot rising through the ball; the short one's
+    // its strike.
+    longKick.strikeFirst = 3;
+    longKick.strikeCount = 2;
+    shortKick.strikeFirst = 2;
+    shortKick.strikeCount = 1;
 }
 
 namespace {
@@ -35,7 +47,9 @@ const char* const kLegNames[kLegJoints] = {"hip_yaw", "hip_roll",    "hip_pitch"
 const char* const kArmNames[kArmJoints] = {"arm_pitch", "arm_roll"};
 
 // What a setting holds: a posture's duration or joint, or one of the sequence's gains.
-enum class Field { Duration, KickLeg, StandLeg, KickArm, StandArm, Gain };
+enum class Field { Duration, KickLeg, StandLeg, KickArm, StandArm, Gain, Reach };
+// The farthest a kick can be said to go: the field is 21 m long.
+const double kFarthestReach = 30;
 const char* const kGainNames[] = {"ankle_pitch_gain", "ankle_roll_gain", "hip_roll_gain",
                                   "joint_gain"};
 
@@ -63,6 +77,8 @@ double& slot(KickParameters& p, const Setting& s) {
             return posture.kickArm[s.index];
         case Field::StandArm:
             return posture.standArm[s.index];
+        case Field::Reach:
+            return p.longReach.metres[s.index];
         case Field::Gain:
             break;
     }
@@ -102,6 +118,11 @@ std::vector<Setting> makeSettings() {
         for (int g = 0; g < 3; ++g)
             settings.push_back({prefix + kGainNames[g], kick, 0, Field::Gain, g, -1, 1});
         settings.push_back({prefix + kGainNames[3], kick, 0, Field::Gain, 3, 1, 150});
+    }
+    for (int row = 0; row < kReachRows; ++row) {
+        const int percent = static_cast<int>(std::lround(kReachStrengths[row] * 100));
+        settings.push_back(
+            {"long.reach_" + std::to_string(percent), 0, 0, Field::Reach, row, 0, kFarthestReach});
     }
     return settings;
 }

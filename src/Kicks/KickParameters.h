@@ -22,7 +22,7 @@ struct KickPosture {
 };
 
 struct KickSequence {
-    static constexpr int kMostPostures = 6;
+    static constexpr int kMostPostures = 7;
     KickPosture posture[kMostPostures];
     int postures = 0;
     // The standing leg's balance: degrees of joint per degree/second of the torso's rate.
@@ -31,12 +31,25 @@ struct KickSequence {
     double hip_roll_gain = 0;
     // Proportional gain of the joints following the postures, in percent per cycle.
     double joint_gain = 90;
+    // The strike: these postures' phases are played slower for a kick of less than full
+    // strength (see KickMotion::start).
+    int strikeFirst = 0;
+    int strikeCount = 0;
+};
+
+// How far the long kick sends the ball (metres to where it comes to rest) at the strengths
+// kReachStrengths, as measured on the simulator (the file's long.reach_20 to long.reach_100).
+constexpr int kReachRows = 9;
+extern const double kReachStrengths[kReachRows];
+struct KickReach {
+    double metres[kReachRows] = {};
 };
 
 struct KickParameters {
     KickParameters();  // both kicks with their postures counted, every value 0 but the gains
     KickSequence longKick;
     KickSequence shortKick;
+    KickReach longReach;  // how far the long kick goes at each strength
     const KickSequence& sequence(KickKind kind) const {
         return kind == KickKind::Long ? longKick : shortKick;
     }

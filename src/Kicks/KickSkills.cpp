@@ -72,10 +72,11 @@ bool KickSkills::calledLastCycle(Agent& agent, long& lastCycle) {
     return running;
 }
 
-bool KickSkills::kick(Agent& agent, KickKind kind) {
+bool KickSkills::kick(Agent& agent, KickKind kind, double strength) {
     if (!calledLastCycle(agent, kickCycle_)) state_ = State::Idle;
     if (state_ == State::Idle) {
         motion_ = kind == KickKind::Long ? &long_ : &short_;
+        strength_ = strength;
         leftLeg_ = agent.wm->getBallInBody().get(1) > 0;
         state_ = State::Stopping;
     }
@@ -87,7 +88,7 @@ bool KickSkills::kick(Agent& agent, KickKind kind) {
             for (int j = 0; j < kArmJoints; ++j)
                 now.arm[side][j] = agent.hand[side][j].currentAngle;
         }
-        motion_->start(now, leftLeg_);
+        motion_->start(now, leftLeg_, strength_);
         state_ = State::Playing;
     }
     if (state_ == State::Playing) {

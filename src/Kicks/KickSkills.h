@@ -15,8 +15,8 @@ class KickSkills {
 
     // One cycle of a kick with the leg on the ball's side (chosen in its first cycle): a walk
     // stops on its own feet, the postures play, then the robot takes the standing posture. True
-    // in the cycle it stands again.
-    bool kick(Agent& agent, KickKind kind);
+    // in the cycle it stands again. `strength` (KickMotion::start) is taken in the first cycle.
+    bool kick(Agent& agent, KickKind kind, double strength = 1);
     // The kick has begun moving the legs (a caller must not break it off).
     bool kicking() const { return state_ == State::Playing || state_ == State::Standing; }
 
@@ -48,6 +48,8 @@ class KickSkills {
     static constexpr double kReachBesideMin = 0.02;
     static constexpr double kReachBesideMax = 0.09;
 
+    const KickParameters& parameters() const { return parameters_; }
+
   private:
     enum class State { Idle, Stopping, Playing, Standing };
     // Walks so that the ball comes to lie `ahead` metres in front of the torso and `left` to its
@@ -64,6 +66,7 @@ class KickSkills {
     KickMotion* motion_ = nullptr;
     State state_ = State::Idle;
     bool leftLeg_ = false;
+    double strength_ = 1;
     long kickCycle_ = -2;
     long walkCycle_ = -2;
     long dribbleCycle_ = -2;

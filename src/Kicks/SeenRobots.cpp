@@ -14,11 +14,8 @@ constexpr double kBlockingDistance = 0.5;
 // A teammate with no opponent this close is open for a pass.
 constexpr double kOpenDistance = 1.5;
 
-bool current(const RobotSighting& robot, float now) {
-    return robot.known && !robot.fallen && now - robot.seenAt <= kMemory;
-}
+}  // namespace
 
-// The distance from (px, py) to the segment from (ax, ay) to (bx, by).
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
     const double dx = bx - ax, dy = by - ay;
     const double length2 = dx * dx + dy * dy;
@@ -27,7 +24,9 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-}  // namespace
+bool seenStanding(const RobotSighting& robot, float now) {
+    return robot.known && !robot.fallen && now - robot.seenAt <= kMemory;
+}
 
 void addSeenRobots(const WorldModel& world, KickSituation& situation) {
     situation.opponentDistance = std::numeric_limits<double>::infinity();
@@ -35,7 +34,7 @@ void addSeenRobots(const WorldModel& world, KickSituation& situation) {
     situation.teammateOpen = false;
     const float now = world.serverTime;
     for (const RobotSighting& opponent : world.opponents) {
-        if (!current(opponent, now)) continue;
+        if (!seenStanding(opponent, now)) continue;
         const double distance =
             std::hypot(opponent.x - situation.ballX, opponent.y - situation.ballY);
         if (distance < situation.opponentDistance) situation.opponentDistance = distance;
@@ -45,10 +44,10 @@ void addSeenRobots(const WorldModel& world, KickSituation& situation) {
     }
     // The open teammate farthest up the field, ahead of the ball.
     for (const RobotSighting& mate : world.teammates) {
-        if (!current(mate, now) || mate.x <= situation.ballX) continue;
+        if (!seenStanding(mate, now) || mate.x <= situation.ballX) continue;
         bool open = true;
         for (const RobotSighting& opponent : world.opponents) {
-            if (current(opponent, now) &&
+            if (seenStanding(opponent, now) &&
                 std::hypot(opponent.x - mate.x, opponent.y - mate.y) < kOpenDistance)
                 open = false;
         }

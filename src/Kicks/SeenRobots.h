@@ -12,4 +12,12 @@ class WorldModel;
 // ahead of the ball, with no opponent within 1.5 m.
 void addSeenRobots(const WorldModel& world, KickSituation& situation);
 
+// The distance from (px, py) to the segment from (ax, ay) to (bx, by).
+double segmentDistance(double px, double py, double ax, double ay, double bx, double by);
+
+struct RobotSighting;
+// Whether a robot was seen standing in the last 2 s (at server time `now`): one seen longer ago
+// may be anywhere by now, a fallen one blocks nothing.
+bool seenStanding(const RobotSighting& robot, float now);
+
 #endif

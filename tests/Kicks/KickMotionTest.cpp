@@ -2,6 +2,7 @@
 // between postures, the mirror image for the left leg, and the standing leg's balance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -67,6 +68,37 @@ TEST(KickMotion, EachPhaseTakesItsDurationAndEndsOnItsPosture) {
     motion.tick(KickSensors{});
     EXPECT_EQ(motion.targets().leg[0][kKnee], knee);
     EXPECT_NEAR(motion.elapsed(), 0.16, 1e-9);
+}
+
+TEST(KickMotion, LessStrengthPlaysOnlyTheStrikeSlower) {
+    KickSequence s = twoPhases();
+    s.strikeFirst = 1;
+    s.strikeCount = 1;
+    struct Case {
+        double strength;
+        double strikeSeconds;  // the second phase's length at that strength
+    };
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : {Case{1, 0.06}, Case{0.5, 0.12}, Case{0.25, 0.24}, Case{2, 0.06},
+                          Case{0.01, 0.6}, Case{-1, 0.6}, Case{kNaN, 0.06}}) {
+        KickMotion motion(s);
+        motion.start(kStanding, false, c.strength);
+        EXPECT_NEAR(motion.duration(), 0.1 + c.strikeSeconds, 1e-12) << c.strength;
+        // The first phase keeps its five ticks, whatever the strength.
+        for (int k = 0; k < 5; ++k) motion.tick(KickSensors{});
+        EXPECT_EQ(motion.phase(), 1) << c.strength;
+        // One tick of the strike goes its share of the way: slower for less strength.
+        motion.tick(KickSensors{});
+        const double share = std::min(1.0, 0.02 / c.strikeSeconds);
+        EXPECT_NEAR(motion.targets().leg[0][kKnee], -4 + share * (-8 + 4), 1e-9) << c.strength;
+        int ticks = 1;
+        while (!motion.done() && ticks < 100) {
+            motion.tick(KickSensors{});
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, static_cast<int>(std::ceil(c.strikeSeconds / 0.02 - 1e-9))) << c.strength;
+        EXPECT_NEAR(motion.targets().leg[0][kKnee], -8, 1e-9) << c.strength;
+    }
 }
 
 TEST(KickMotion, StartsFromTheJointsWhereTheyAre) {

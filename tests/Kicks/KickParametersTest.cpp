@@ -27,6 +27,7 @@ KickParameters sentinel() {
         }
         s->ankle_pitch_gain = s->ankle_roll_gain = s->hip_roll_gain = s->joint_gain = 1234.5;
     }
+    for (double& v : p.longReach.metres) v = 1234.5;
     return p;
 }
 
@@ -45,6 +46,7 @@ int sentinelValuesLeft(const KickParameters& p) {
         for (double v : {s->ankle_pitch_gain, s->ankle_roll_gain, s->hip_roll_gain, s->joint_gain})
             left += v == 1234.5;
     }
+    for (double v : p.longReach.metres) left += v == 1234.5;
     return left;
 }
 
@@ -64,6 +66,7 @@ bool same(const KickParameters& a, const KickParameters& b) {
                 out << ';';
             }
         }
+        for (double v : p->longReach.metres) out << ' ' << v;
     }
     return x.str() == y.str();
 }
@@ -173,7 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"value missing", "long.lift.kick_hip_pitch", "long.lift.kick_hip_pitch",
               "long.lift.kick_hip_pitch: the value is missing", true},
         Fault{"two values", "long.settle.stand_knee", "long.settle.stand_knee -30 -20",
-              "unexpected '-20' after the value", true}));
+              "unexpected '-20' after the value", true},
+        Fault{"the new posture missing", "long.rise.kick_knee", "",
+              "'long.rise.kick_knee' is missing", false},
+        Fault{"a reach missing", "long.reach_50", "", "'long.reach_50' is missing", false},
+        Fault{"a reach negative", "long.reach_20", "long.reach_20 -1",
+              "long.reach_20: -1 is outside 0 to 30", true}));
 
 TEST(KickParameters, FolderOrUnreadableFileIsRefused) {
     TempFolder folder;

@@ -132,7 +132,7 @@ class KickConfTest(unittest.TestCase):
 
     def test_the_long_kicks_search_moves_every_phase_but_the_settling(self):
         names = kickconf.searched("long", kickconf.read(CONFIG))
-        for posture in ("shift", "lift", "draw", "swing", "follow"):
+        for posture in ("shift", "lift", "draw", "swing", "rise", "follow"):
             for setting in ("duration", "kick_hip_pitch", "kick_knee", "kick_ankle_pitch", "stand_hip_pitch",
                             "stand_knee", "stand_ankle_pitch"):
                 self.assertIn("long.%s.%s" % (posture, setting), names)

@@ -117,9 +117,10 @@ class KickField(GaitField):
     written in the layout of `template`, and each evaluation kicks `kind` once per repeat."""
 
     def __init__(self, simulator_path, kick_trial, work_dir, kind="long", sync=False, template=None,
-                 quick_walk=None):
+                 quick_walk=None, strength=1.0):
         super().__init__(simulator_path, kick_trial, work_dir, sync=sync)
         self.kind = kind
+        self.strength = strength  # the long kick's (kick_trial --strength)
         self.template = template
         self.quick_walk = quick_walk  # a walk.conf: kick short from the walk
         self.kicks = 0
@@ -175,6 +176,8 @@ class KickField(GaitField):
             path = os.path.join(folder, "kicks.conf")
             kickconf.write(path, values, self.template)
             options = ["--kicks", path, "--kick", self.kind, "--wait", "%g" % WAIT]
+            if self.kind == "long" and self.strength != 1.0:
+                options += ["--strength", "%g" % self.strength]
             if self.quick_walk:
                 options += ["--quick", "--walk", os.path.abspath(self.quick_walk)]
             return options

@@ -21,9 +21,11 @@ class KickSpace:
     best_file = "search_best.conf"
     verified_file = "kicks.conf"
 
-    def __init__(self, kind, start, template=None):
+    def __init__(self, kind, start, template=None, sigma0=None):
         self.kind = kind
         self.sigma0 = WHOLE_MOTION_SIGMA0 if kind in kickconf.WHOLE_MOTION else KICK_SIGMA0
+        if sigma0 is not None:
+            self.sigma0 = sigma0
         self.start = dict(start)
         self.names = kickconf.searched(kind, start)
         self.template = template
@@ -79,11 +81,11 @@ def _driver(args, say):
     return path, os.path.abspath(args.kick_trial)
 
 
-def _field(args, found, folder, template, sync):
+def _field(args, found, folder, template, sync, strength=1.0):
     kind = "short" if args.kick == "quick" else args.kick
     quick_walk = args.quick_walk if args.kick == "quick" else None
     return kick_trials.KickField(found[0], found[1], os.path.join(args.out, folder), kind=kind, sync=sync,
-                                 template=template, quick_walk=quick_walk)
+                                 template=template, quick_walk=quick_walk, strength=strength)
 
 
 def spread(kicks):
@@ -111,7 +113,7 @@ def measure_kick(args, say):
     found = _driver(args, say)
     if not found:
         return 1
-    field = _field(args, found, "measure", read[1], sync=False)
+    field = _field(args, found, "measure", read[1], sync=args.sync_measure, strength=args.kick_strength)
     kicks = []
     try:
         field.check(read[0])
@@ -145,7 +147,7 @@ def search_kick(args, say):
         return tuner.EXIT_USAGE
     start, template = read
     kind = "short" if args.kick == "quick" else args.kick
-    space = KickSpace(kind, start, template)
+    space = KickSpace(kind, start, template, args.sigma)
     storage = tuner._storage(args)
     try:
         study = tuner.open_study(storage, args.study, None, args.seed, space)

@@ -37,19 +37,21 @@ RANGES = {
 SEARCH = {
     "long": (
         # every phase's timing; the standing leg's balance
-        ["%s.duration" % p for p in ("shift", "lift", "draw", "swing", "follow")]
+        ["%s.duration" % p for p in ("shift", "lift", "draw", "swing", "rise", "follow")]
         + ["ankle_pitch_gain", "ankle_roll_gain", "hip_roll_gain"]
         # the weight over the standing foot
         + ["shift.%s" % j for j in ("kick_hip_roll", "stand_hip_roll", "stand_ankle_roll", "kick_ankle_roll")]
         # both legs' pitch joints in every posture: the kicking leg's path, the standing leg's push
-        + ["%s.%s_%s" % (p, leg, j) for p in ("shift", "lift", "draw", "swing", "follow")
+        + ["%s.%s_%s" % (p, leg, j) for p in ("shift", "lift", "draw", "swing", "rise", "follow")
            for leg in ("kick", "stand") for j in ("hip_pitch", "knee", "ankle_pitch")]
         # the hips turning: wound up from the shift to the draw, back into the swing
         + ["%s.%s_hip_yaw" % (p, leg) for p in ("shift", "lift", "draw", "swing") for leg in ("kick", "stand")]
         # the legs' rolls through the strike: the foot's path across the ball
-        + ["%s.%s" % (p, j) for p in ("draw", "swing") for j in ("kick_hip_roll", "stand_hip_roll")]
+        + ["%s.%s" % (p, j) for p in ("draw", "swing", "rise") for j in ("kick_hip_roll", "stand_hip_roll")]
+        # the foot's face at the ball: the instep or the toe
+        + ["%s.kick_ankle_roll" % p for p in ("swing", "rise")]
         # the arms swinging against the legs
-        + ["%s.%s_arm_pitch" % (p, side) for p in ("lift", "draw", "swing", "follow")
+        + ["%s.%s_arm_pitch" % (p, side) for p in ("lift", "draw", "swing", "rise", "follow")
            for side in ("kick", "stand")]
         + ["swing.stand_arm_roll"]
     ),

@@ -462,7 +462,8 @@ def parser():
                       help="comma-separated settings to search (default every one of %s that the start file "
                            "sets)" % ", ".join(walkconf.SEARCH))
     walk.add_argument("--sigma", type=float, metavar="SHARE",
-                      help="the search's first step size as a share of each setting's search box (default %g); "
+                      help="the search's first step size as a share of each setting's search box (default %g, the "
+                           "kick searches' their own: see kick_tuner.py); "
                            "a resumed study keeps the step size it has reached" % WALK_SIGMA0)
     walk.add_argument("--courses", default=",".join(walk_courses.GROUPS),
                       help="the courses of a walk (default %s)" % ",".join(walk_courses.GROUPS))
@@ -495,6 +496,11 @@ def parser():
                       help="no search: kick --kicks-count times in real time with this kicks.conf (the kind of "
                            "--kick, default long) and print every kick's figures and their spread")
     kick.add_argument("--kicks-count", type=int, default=10, metavar="N", help="kicks of --measure-kick (default 10)")
+    kick.add_argument("--kick-strength", type=float, default=1.0, metavar="S",
+                      help="the long kick's strength in --measure-kick, 0.1 to 1 (default 1): its strike played "
+                           "slower, for the table of how far it goes (long.reach_*)")
+    kick.add_argument("--sync-measure", action="store_true",
+                      help="--measure-kick in synchronous mode (quicker; the figures are not real time's)")
     return p
 
 
@@ -763,6 +769,12 @@ def main(argv=None):
     status = check_start_files(args, say)
     if status:
         return status
+    if args.sigma is not None and not 0 < args.sigma <= 1:
+        say("tools/tune_gait: --sigma must be above 0 and at most 1")
+        return EXIT_USAGE
+    if not 0.1 <= args.kick_strength <= 1:
+        say("tools/tune_gait: --kick-strength must be 0.1 to 1")
+        return EXIT_USAGE
     if args.kick or args.measure_kick:
         from . import kick_tuner
 
@@ -784,9 +796,6 @@ def main(argv=None):
         return EXIT_USAGE
     if args.measure_runs < 1:
         say("tools/tune_gait: --measure-runs must be at least 1")
-        return EXIT_USAGE
-    if args.sigma is not None and not 0 < args.sigma <= 1:
-        say("tools/tune_gait: --sigma must be above 0 and at most 1")
         return EXIT_USAGE
     if args.verify < 0 or args.verify_runs < 1:
         say("tools/tune_gait: --verify must be at least 0 and --verify-runs at least 1")
