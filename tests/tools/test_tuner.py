@@ -165,6 +165,7 @@ class BrokenServers(unittest.TestCase):
                     self.assertTrue(all(p.poll() is not None for p in stopped))
 
 
+CONFIG_KICKS = os.path.join(toolpath.REPOSITORY, "config", "kicks.conf")
 WALK_TEMPLATE = """# The start of the search.
 step_duration 0.2
 max_forward 0.6   # m/s
@@ -386,6 +387,9 @@ exec sleep 600
             (["--walk-conf", good, "--walk-settings", "max_forward,jump"], "--walk-settings: cannot search jump"),
             (["--walk-conf", good, "--courses", "sprint,jump"], "--courses: unknown course jump"),
             (["--walk-conf", good, "--verify-runs", "0"], "--verify-runs at least 1"),
+            (["--kick", "long", "--sigma", "0"], "--sigma must be above 0"),
+            (["--measure-kick", CONFIG_KICKS, "--kick-strength", "0.05"], "--kick-strength must be 0.1 to 1"),
+            (["--measure-kick", CONFIG_KICKS, "--kick-strength", "1.2"], "--kick-strength must be 0.1 to 1"),
         ]
         for argv, message in cases:
             with self.subTest(argv=argv):
