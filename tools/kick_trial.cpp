@@ -6,7 +6,7 @@
 //   kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING] [--kick old|long|short]
 //              [--kicks FILE] [--leg left|right] [--wait S] [--head-pitch D] [--quick]
 //              [--walk FILE] [--aim X,Y] [--dribble] [--walk-kick FILE] [--check-kicks FILE]
-//              [--strength S]
+//              [--strength S] [--length M]
 //
 // The older kick (--kick old, the default) kicks with --leg; the kicks of a kicks.conf (--kicks)
 // with the foot on the ball's side. --quick plays the quick short kick from the walk instead:
@@ -29,6 +29,7 @@
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
 #include "Kicks/KickSkills.h"
+#include "Kicks/KickStrength.h"
 #include "Kicks/WalkKickSkill.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
@@ -43,7 +44,8 @@ const char* const kUsage =
     "usage: kick_trial [--port P] [--number N] [--team T] [--start X,Y,HEADING]\n"
     "                  [--kick old|long|short] [--kicks FILE] [--leg left|right] [--wait S]\n"
     "                  [--head-pitch D] [--quick] [--walk FILE] [--aim X,Y] [--dribble]\n"
-    "                  [--walk-kick FILE] [--check-kicks FILE] [--strength S] [--help]\n"
+    "                  [--walk-kick FILE] [--check-kicks FILE] [--strength S]\n"
+    "                  [--length M] [--help]\n"
     "  --kick        the older kick (default), or the long or short kick of --kicks\n"
     "  --kicks       the kicks.conf to read (needed for long and short)\n"
     "  --leg         the older kick's leg (default right); the others kick with the ball's side\n"
@@ -54,6 +56,8 @@ const char* const kUsage =
     "  --dribble     walk the ball towards --aim instead of kicking (needs --kicks and --walk)\n"
     "  --walk-kick   kick from the walk with this walkkick.conf, facing --aim (needs --walk)\n"
     "  --strength    the long kick's strength, 0.1 to 1 (default 1): its strike played slower\n"
+    "  --length      the long kick's strength for a ball sent M metres, from the table of\n"
+    "                --kicks (long.reach_*), as the ball play chooses it for a pass\n"
     "  --check-kicks read this kicks.conf as the player does and exit: status 0 when it is\n"
     "                sound, 1 with the reader's message otherwise\n"
     "  --help        print this text and exit\n";
@@ -76,6 +80,7 @@ struct Settings {
     bool help = false;
     std::string walkKick;
     double strength = 1;
+    double length = 0;  // with --length: the strength for it from the table
 };
 
 bool readNumbers(const std::string& text, double* out, int count) {
@@ -133,6 +138,8 @@ std::string readSettings(int argc, char** argv, Settings& s) {
         } else if (name == "--strength") {
             ok = readNumbers(value, &s.strength, 1) && s.strength >= KickMotion::kLeastStrength &&
                  s.strength <= 1;
+        } else if (name == "--length") {
+            ok = readNumbers(value, &s.length, 1) && s.length > 0;
         } else if (name == "--check-kicks") {
             s.checkKicks = value;
         } else {
@@ -141,6 +148,7 @@ std::string readSettings(int argc, char** argv, Settings& s) {
         if (!ok || value.empty()) return "bad value '" + value + "' for " + name;
     }
     if (s.kick != "old" && s.kicks.empty()) return "--kick " + s.kick + " needs --kicks";
+    if (s.length > 0 && s.kick != "long") return "--length needs --kick long";
     if ((s.quick || s.dribble) && (s.kicks.empty() || s.walk.empty()))
         return "--quick and --dribble need --kicks and --walk";
     if (!s.walkKick.empty() && s.walk.empty()) return "--walk-kick needs --walk";
@@ -263,6 +271,11 @@ int main(int argc, char** argv) {
             return EXIT_FAILURE;
         }
         kickSkills.reset(new KickSkills(kickParameters));
+        if (settings.length > 0) {
+            settings.strength = strengthForLength(kickParameters.longReach, settings.length);
+            std::cerr << "strength " << settings.strength << " for " << settings.length << " m"
+                      << std::endl;
+        }
     }
     WalkParameters walkParameters;
     std::unique_ptr<WalkEngine> walkEngine;

@@ -92,10 +92,10 @@ GOALKEEPER_SHOTS = 20
 GOALKEEPER_KEPT = 8
 GOALKEEPER_SEED = 11
 # The long kick of the shipped kicks.conf: ten kicks in real time from the trials' five spots went
-# 5.85 to 6.32 m (mean 6.09), at most 7.3 degrees off the heading, the ball moving 0.80 to 0.88 s
+# 6.17 to 7.20 m (mean 6.70), at most 5.1 degrees off the heading, the ball moving 0.80 to 0.88 s
 # after the kick's start; the check leaves room for a loaded machine.
 KICK_RUNS = 3
-KICK_DISTANCE = 5.0
+KICK_DISTANCE = 5.5
 KICK_OFF = 12.0
 KICK_REACH_TO_MOVE = 1.5
 # The kick from the walk of the shipped walkkick.conf. Measured here in real time, two runs of ten

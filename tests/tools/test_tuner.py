@@ -390,6 +390,7 @@ exec sleep 600
             (["--kick", "long", "--sigma", "0"], "--sigma must be above 0"),
             (["--measure-kick", CONFIG_KICKS, "--kick-strength", "0.05"], "--kick-strength must be 0.1 to 1"),
             (["--measure-kick", CONFIG_KICKS, "--kick-strength", "1.2"], "--kick-strength must be 0.1 to 1"),
+            (["--measure-kick", CONFIG_KICKS, "--kick-length", "0"], "--kick-length must be above 0"),
         ]
         for argv, message in cases:
             with self.subTest(argv=argv):

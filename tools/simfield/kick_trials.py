@@ -117,10 +117,11 @@ class KickField(GaitField):
     written in the layout of `template`, and each evaluation kicks `kind` once per repeat."""
 
     def __init__(self, simulator_path, kick_trial, work_dir, kind="long", sync=False, template=None,
-                 quick_walk=None, strength=1.0):
+                 quick_walk=None, strength=1.0, length=None):
         super().__init__(simulator_path, kick_trial, work_dir, sync=sync)
         self.kind = kind
         self.strength = strength  # the long kick's (kick_trial --strength)
+        self.length = length  # or the strength for this length from the file's table
         self.template = template
         self.quick_walk = quick_walk  # a walk.conf: kick short from the walk
         self.kicks = 0
@@ -176,7 +177,9 @@ class KickField(GaitField):
             path = os.path.join(folder, "kicks.conf")
             kickconf.write(path, values, self.template)
             options = ["--kicks", path, "--kick", self.kind, "--wait", "%g" % WAIT]
-            if self.kind == "long" and self.strength != 1.0:
+            if self.kind == "long" and self.length:
+                options += ["--length", "%g" % self.length]
+            elif self.kind == "long" and self.strength != 1.0:
                 options += ["--strength", "%g" % self.strength]
             if self.quick_walk:
                 options += ["--quick", "--walk", os.path.abspath(self.quick_walk)]

@@ -81,11 +81,12 @@ def _driver(args, say):
     return path, os.path.abspath(args.kick_trial)
 
 
-def _field(args, found, folder, template, sync, strength=1.0):
+def _field(args, found, folder, template, sync, strength=1.0, length=None):
     kind = "short" if args.kick == "quick" else args.kick
     quick_walk = args.quick_walk if args.kick == "quick" else None
     return kick_trials.KickField(found[0], found[1], os.path.join(args.out, folder), kind=kind, sync=sync,
-                                 template=template, quick_walk=quick_walk, strength=strength)
+                                 template=template, quick_walk=quick_walk, strength=strength,
+                                 length=length)
 
 
 def spread(kicks):
@@ -113,7 +114,8 @@ def measure_kick(args, say):
     found = _driver(args, say)
     if not found:
         return 1
-    field = _field(args, found, "measure", read[1], sync=args.sync_measure, strength=args.kick_strength)
+    field = _field(args, found, "measure", read[1], sync=args.sync_measure, strength=args.kick_strength,
+                   length=args.kick_length)
     kicks = []
     try:
         field.check(read[0])

@@ -499,6 +499,9 @@ def parser():
     kick.add_argument("--kick-strength", type=float, default=1.0, metavar="S",
                       help="the long kick's strength in --measure-kick, 0.1 to 1 (default 1): its strike played "
                            "slower, for the table of how far it goes (long.reach_*)")
+    kick.add_argument("--kick-length", type=float, metavar="M",
+                      help="the long kick's strength in --measure-kick for a ball sent M metres, from the table "
+                           "of the file (long.reach_*), as the ball play chooses it for a pass")
     kick.add_argument("--sync-measure", action="store_true",
                       help="--measure-kick in synchronous mode (quicker; the figures are not real time's)")
     return p
@@ -774,6 +777,9 @@ def main(argv=None):
         return EXIT_USAGE
     if not 0.1 <= args.kick_strength <= 1:
         say("tools/tune_gait: --kick-strength must be 0.1 to 1")
+        return EXIT_USAGE
+    if args.kick_length is not None and not args.kick_length > 0:
+        say("tools/tune_gait: --kick-length must be above 0")
         return EXIT_USAGE
     if args.kick or args.measure_kick:
         from . import kick_tuner
