@@ -43,7 +43,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, gait, goalie_drill, match, report, simulator, tuner, walk_courses, walkconf  # noqa: E402
+from simfield import deps, gait, goalie_drill, match, simulator, truth, tuner, walk_courses, walkconf  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1
@@ -137,7 +137,7 @@ def play(options, name, extra):
     require(status == 0 and folder, "%s: the match tool failed (status %d); see %s" % (name, status, out))
     with open(os.path.join(folder, "report.json")) as f:
         built = json.load(f)
-    return built, report.load_truth(os.path.join(folder, "truth.jsonl"))
+    return built, truth.load_truth(os.path.join(folder, "truth.jsonl"))
 
 
 def registration(options):
