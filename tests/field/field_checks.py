@@ -43,8 +43,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, gait, goalie_drill, match, simulator, study as study_module, truth, tuner, walk_courses  # noqa: E402
-from simfield import walkconf  # noqa: E402
+from simfield import deps, gait, goalie_drill, match, simulator, truth, tuner, walk_courses, walkconf  # noqa: E402
+from simfield import study as study_module  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1

@@ -7,7 +7,7 @@ A walk search scores its trials on the walk courses (walk_courses.py), in synchr
 asked; a walk that only holds when the server waits for it is no use in a match, so at the end
 the best candidates are walked again in real time (verification) and the best of those becomes
 OUT/walk.conf. A candidate that the agent's reader refuses is never walked: it scores
-REJECTED_SCORE.
+study.REJECTED_SCORE.
 """
 
 import argparse
@@ -17,8 +17,8 @@ import threading
 from . import gait, kick_tuner, simulator, study as study_module, tuning, walk_courses, walkconf
 from .gait_trial import CandidateRejected, GaitField, TrialFailed, WalkField
 from .storage import StorageError, hide_password
-from .verification import VERIFY_CANDIDATES, VERIFY_RUNS, run_verification
 from .tuning import EXIT_USAGE, REPOSITORY
+from .verification import VERIFY_CANDIDATES, VERIFY_RUNS, run_verification
 
 PROGRAM = "tools/tune_gait"
 COEFFICIENTS = ["c%d" % i for i in range(10)]
@@ -212,7 +212,7 @@ def parser():
                       help="no search: walk every course once in real time with this walk.conf and print "
                            "its figures")
     kick_tuner.add_kick_options(p.add_argument_group(
-        "the kicks: tuned by tools/tune_kick now; with --kick or --measure-kick this runs it"))
+        "the kicks (moved to tools/tune_kick, which --kick or --measure-kick here runs)"))
     return p
 
 
