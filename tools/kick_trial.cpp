@@ -25,10 +25,10 @@
 #include <string>
 
 #include "Agent/Agent.h"
+#include "Agent/KickSkills.h"
+#include "Agent/WalkKickSkill.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
-#include "Kicks/KickSkills.h"
-#include "Kicks/WalkKickSkill.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 

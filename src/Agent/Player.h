@@ -85,6 +85,7 @@ extern bool lastPM;
 
 // The complete agent: runs the receive-update-decide-send cycle, one pass per server message.
 class TeamPlay;
+struct TeamDecision;
 
 class Player : public AdvancedAgent {
   public:
@@ -137,6 +138,19 @@ class Player : public AdvancedAgent {
     goalkeeper::Point goalieSelf;
     bool goalieSelfKnown = false;
     // --- end goalkeeper ---
+
+    // --- Team play (TeamPlaying.cpp), with teamPlay set ---
+    // Takes in what teammates said and saw, and says the own report in its turn.
+    void listenToTeam(bool down);
+    // This cycle's team decision, its teammate's ball put in the world model and its robots in
+    // the way given to the walk. Also while down: the role it says is this cycle's.
+    const TeamDecision& decideTeamRole();
+    // Decides and plays the own role: the goalkeeper keeps goal, the ball's player plays it,
+    // the others support.
+    void playTeamRole();
+    // Walks to the supporting place (x, y) around other robots and faces the ball once there.
+    void support(float x, float y);
+    bool supportAtPlace = false;  // at the supporting place, until it is twice the tolerance off
 
     // Reads the gait's tuning file into Pos_Leg; false (with a message on standard error) when
     // it could not be read, Pos_Leg then unchanged.

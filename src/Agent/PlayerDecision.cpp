@@ -1,8 +1,8 @@
+#include "Agent/BallPlaying.h"
+#include "Agent/KickSkills.h"
 #include "Agent/Player.h"
 #include "Agent/TuningFile.h"
 #include "Behaviour/TeamPlay.h"
-#include "Kicks/BallPlay.h"
-#include "Kicks/KickSkills.h"
 #include "WorldModel/WorldModel.h"
 
 bool isFall = false;
@@ -26,8 +26,7 @@ void Player::newDecision() {
     // Teammates are heard and told in every play mode, also while this player is down.
     // (IsFall counts its calls, so the fall flags it keeps are read instead.)
     if (teamPlay != nullptr)
-        teamPlay->listenAndSpeak(*this,
-                                 isFall || wm->Fright || wm->Fleft || wm->Fback || wm->Ffront);
+        listenToTeam(isFall || wm->Fright || wm->Fleft || wm->Fback || wm->Ffront);
     // Before a kick-off and after a goal: beam once per placement phase, then stand.
     if (wm->isBeforeKickOff()) {
         if (lastPM) {
@@ -62,11 +61,11 @@ void Player::newDecision() {
         isFall = !Standup();
         // Still deciding while down: the role it says is this cycle's, not the one before it
         // fell, and it takes the ball when nobody else can.
-        if (teamPlay != nullptr) teamPlay->decide(*this);
+        if (teamPlay != nullptr) decideTeamRole();
     } else {
         seeBall(!followBall);
         if (teamPlay != nullptr) {
-            teamPlay->play(*this);
+            playTeamRole();
         } else if (number == 1) {
             Goalie();
         } else if (wm->isPlayOn()) {

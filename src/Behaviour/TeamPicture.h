@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "Behaviour/Detour.h"
 #include "Behaviour/Roles.h"
 #include "Behaviour/TeamMessage.h"
 #include "Behaviour/TeamSettings.h"
+#include "Geometry/Detour.h"
 
 class WorldModel;
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "Agent/BallPlaying.h"
 #include "Agent/DecisionTwin.h"
+#include "Agent/KickSkills.h"
 #include "Agent/Player.h"
-#include "Kicks/BallPlay.h"
-#include "Kicks/KickSkills.h"
 #include "Motion/WalkEngine.h"
 
 namespace {

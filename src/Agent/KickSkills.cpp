@@ -1,9 +1,10 @@
-#include "Kicks/KickSkills.h"
+#include "Agent/KickSkills.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Kicks/BallAtFeet.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
@@ -30,20 +31,15 @@ const double kFacingError = 15;  // degrees off the aim that still kick
 const double kDribbleBallAhead = -0.38;
 const double kDribbleAheadGain = 1.5;
 // The ball is pushed by the middle of one foot's toes, this far beside the torso's middle: met
-// between the feet, the inner edges of the toes struck it off-centre and it rolled aside. The
-// foot changes only once the ball lies this far on the other side of the middle.
+// between the feet, the inner edges of the toes struck it off-centre and it rolled aside (the
+// foot changes as dribbleFoot says).
 const double kDribbleBeside = 0.055;
-const double kDribbleSwitch = 0.08;
 const double kDribbleSpeed = 0.7;
 const double kDribbleLag = 0.3;
 const double kDribbleFacing = 25;
 const double kSideGain = 3.0;   // m/s per metre off
 const double kAheadGain = 2.0;  // m/s per metre off
-// Behind the ball for dribbling: facing within this of the target, the ball ahead and at most
-// this far across the line to the target (the feet push it from there).
-const double kBehindFacing = 40;
-const double kBehindAcross = 0.12;
-const double kTurnGain = 3.0;  // degrees/s per degree off
+const double kTurnGain = 3.0;   // degrees/s per degree off
 const double kMaxSide = 0.25;
 // Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
 // one foot the ball would roll off to that side. Farther from the ball the robot may walk on with
@@ -59,12 +55,6 @@ double clamp(double value, double limit) { return std::max(-limit, std::min(limi
 
 KickSkills::KickSkills(const KickParameters& parameters)
     : parameters_(parameters), long_(parameters_.longKick), short_(parameters_.shortKick) {}
-
-bool KickSkills::inReach(double ahead, double left) {
-    const double beside = std::fabs(left);
-    return ahead >= kReachAheadMin && ahead <= kReachAheadMax && beside >= kReachBesideMin &&
-           beside <= kReachBesideMax;
-}
 
 bool KickSkills::calledLastCycle(Agent& agent, long& lastCycle) {
     const bool running = lastCycle == agent.cycles - 1 || lastCycle == agent.cycles;
@@ -150,7 +140,7 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
     Vector<float, 3> aim;
     aim.setElements(aimX, aimY, 0);
     const bool facing = std::fabs(agent.wm->get_theta_vec(aim)) <= kFacingError;
-    if ((facing && inReach(ball.get(0), ball.get(1))) || agent.walkEngine == nullptr) {
+    if ((facing && inKickReach(ball.get(0), ball.get(1))) || agent.walkEngine == nullptr) {
         return kick(agent, KickKind::Short);
     }
     const double side = ball.get(1) > 0 ? kShortBallBeside : -kShortBallBeside;
@@ -158,22 +148,11 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
     return false;
 }
 
-bool KickSkills::dribbleFoot(double ballLeft, bool left) {
-    if (left && ballLeft < -kDribbleSwitch) return false;
-    if (!left && ballLeft > kDribbleSwitch) return true;
-    return left;
-}
-
 bool KickSkills::behindBall(Agent& agent, double targetX, double targetY) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
     Vector<float, 3> target;
     target.setElements(targetX, targetY, 0);
-    const double toTarget = -agent.wm->get_theta_vec(target) * M_PI / 180;
-    if (std::fabs(toTarget) > kBehindFacing * M_PI / 180) return false;
-    // The ball along and across the line from the torso towards the target.
-    const double along = ball.get(0) * std::cos(toTarget) + ball.get(1) * std::sin(toTarget);
-    const double across = -ball.get(0) * std::sin(toTarget) + ball.get(1) * std::cos(toTarget);
-    return along > 0 && std::fabs(across) <= kBehindAcross;
+    return behindBallFor(ball.get(0), ball.get(1), agent.wm->get_theta_vec(target));
 }
 
 bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {

@@ -1,9 +1,11 @@
-#include "Kicks/BallPlay.h"
+#include "Agent/BallPlaying.h"
 
 #include "Agent/Agent.h"
-#include "Kicks/BallPlayChoice.h"
-#include "Kicks/KickSkills.h"
-#include "Kicks/WalkKickPlay.h"
+#include "Agent/KickSkills.h"
+#include "Agent/WalkKickSkill.h"
+#include "Kicks/BallAtFeet.h"
+#include "Kicks/SeenRobots.h"
+#include "WorldModel/WorldModel.h"
 
 namespace {
 // Beyond this the usual approach walks to the ball first.
@@ -13,6 +15,50 @@ const double kNearBall = 1.0;
 // within this, where the robot is at the ball already.
 const double kQuickKickFrom = 0.6;
 }  // namespace
+
+KickSituation currentKickSituation(Agent& agent) {
+    KickSituation situation;
+    const Vector<float, 3> ball = agent.wm->getBall()->getPosition();
+    situation.ballX = ball.get(0);
+    situation.ballY = ball.get(1);
+    const Vector<float, 3> inBody = agent.wm->getBallInBody();
+    situation.ballInReach = inKickReach(inBody.get(0), inBody.get(1));
+    addSeenRobots(*agent.wm, situation);
+    // Outside play on only the set piece's taker plays the ball.
+    situation.setPiece = !agent.wm->isPlayOn();
+    return situation;
+}
+
+KickChoice currentKickChoice(Agent& agent) { return chooseKick(currentKickSituation(agent)); }
+
+bool startWalkKick(Agent& agent, int& state, double ballDistance, const KickChoice& choice) {
+    if (agent.walkKickSkill == nullptr || agent.walkEngine == nullptr) return false;
+    const KickSituation situation = currentKickSituation(agent);
+    if (!noTimeForLongKick(situation, ballDistance)) return false;
+    // With the way to the goal blocked and nobody open the ball is walked on, not kicked into
+    // the opponent.
+    if (choice.play == BallPlay::Dribble && situation.goalBlocked) return false;
+    if (!WalkKickSkill::canStart(agent, choice.aimX, choice.aimY)) return false;
+    state = kWalkKickState;
+    agent.walkKickSkill->play(agent, choice.aimX, choice.aimY);
+    return true;
+}
+
+BallPlayStep continueWalkKick(Agent& agent, int& state, double ballDistance, double nearBall) {
+    WalkKickSkill* skill = agent.walkKickSkill;
+    if (skill == nullptr || (!skill->kicking() && ballDistance > nearBall)) {
+        state = 0;
+        return BallPlayStep::Usual;
+    }
+    if (!skill->play(agent, agent.kickAimX, agent.kickAimY)) {
+        if (!skill->gaveUp()) return BallPlayStep::Busy;
+        // The ball is no longer in front: the usual play takes it from here.
+        state = 0;
+        return BallPlayStep::Usual;
+    }
+    state = 0;
+    return BallPlayStep::Kicked;
+}
 
 BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
     KickSkills& skills = *agent.kickSkills;
