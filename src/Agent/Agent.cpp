@@ -33,6 +33,11 @@ void Agent::resetvalue() {
     gotoposy = 1;
     gotoSpeed = 0.1;
     gotodspeed = 0.1;
-    Goalie_State = 0;
-    dste = 0;
+    Goalie_State = goalkeeper::State::Playing;
+    ballPlay = BallPlayPhase::Approach;
+}
+
+void Agent::restartBallPlay() {
+    ballPlay = BallPlayPhase::Approach;
+    lineUpState = 0;
 }

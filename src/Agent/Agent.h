@@ -2,7 +2,9 @@
 #define AGENT_AGENT_H
 
 #include "Agent/BasicAgent.h"
+#include "Behaviour/Goalkeeper.h"
 #include "Geometry/Vector.h"
+#include "Kicks/BallPlayPhase.h"
 
 class WalkEngine;
 class KickSkills;
@@ -26,6 +28,10 @@ class Agent : public BasicAgent {
 
     // Puts every skill back to its start state; run once the robot has got up.
     void resetvalue();
+    // The ball play starts afresh from the approach (and lining up from choosing the foot).
+    void restartBallPlay();
+    // The ball play has begun a kick, which is to be finished.
+    bool ballKickUnderway() const { return kickUnderway(ballPlay); }
 
     // --- Walking (Walking.cpp) ---
     // Drives joints 2 to 6 of one leg towards the kinematic solution for the targets. `zarib` is
@@ -225,8 +231,8 @@ class Agent : public BasicAgent {
     int gotoposy = 0;
     double gotoSpeed = 0.1;
     double gotodspeed = 0.1;
-    int Goalie_State = 0;
-    int dste = 0;
+    goalkeeper::State Goalie_State = goalkeeper::State::Playing;
+    BallPlayPhase ballPlay = BallPlayPhase::Approach;
 };
 
 #endif

@@ -31,7 +31,8 @@ KickSituation currentKickSituation(Agent& agent) {
 
 KickChoice currentKickChoice(Agent& agent) { return chooseKick(currentKickSituation(agent)); }
 
-bool startWalkKick(Agent& agent, int& state, double ballDistance, const KickChoice& choice) {
+bool startWalkKick(Agent& agent, BallPlayPhase& phase, double ballDistance,
+                   const KickChoice& choice) {
     if (agent.walkKickSkill == nullptr || agent.walkEngine == nullptr) return false;
     const KickSituation situation = currentKickSituation(agent);
     if (!noTimeForLongKick(situation, ballDistance)) return false;
@@ -39,58 +40,62 @@ bool startWalkKick(Agent& agent, int& state, double ballDistance, const KickChoi
     // the opponent.
     if (choice.play == BallPlay::Dribble && situation.goalBlocked) return false;
     if (!WalkKickSkill::canStart(agent, choice.aimX, choice.aimY)) return false;
-    state = kWalkKickState;
+    phase = BallPlayPhase::WalkKick;
     agent.walkKickSkill->play(agent, choice.aimX, choice.aimY);
     return true;
 }
 
-BallPlayStep continueWalkKick(Agent& agent, int& state, double ballDistance, double nearBall) {
+BallPlayStep continueWalkKick(Agent& agent, BallPlayPhase& phase, double ballDistance,
+                              double nearBall) {
     WalkKickSkill* skill = agent.walkKickSkill;
     if (skill == nullptr || (!skill->kicking() && ballDistance > nearBall)) {
-        state = 0;
+        phase = BallPlayPhase::Approach;
         return BallPlayStep::Usual;
     }
     if (!skill->play(agent, agent.kickAimX, agent.kickAimY)) {
         if (!skill->gaveUp()) return BallPlayStep::Busy;
         // The ball is no longer in front: the usual play takes it from here.
-        state = 0;
+        phase = BallPlayPhase::Approach;
         return BallPlayStep::Usual;
     }
-    state = 0;
+    phase = BallPlayPhase::Approach;
     return BallPlayStep::Kicked;
 }
 
-BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance) {
+BallPlayStep playChosenBall(Agent& agent, BallPlayPhase& phase, double ballDistance) {
     KickSkills& skills = *agent.kickSkills;
-    if (state == kQuickKickState) {
+    if (phase == BallPlayPhase::QuickKick) {
         if (!skills.kicking() && ballDistance > kNearBall) {
-            state = 0;
+            phase = BallPlayPhase::Approach;
             return BallPlayStep::Usual;
         }
         if (!skills.quickShortKick(agent, agent.kickAimX, agent.kickAimY))
             return BallPlayStep::Busy;
-        state = 5;
+        phase = BallPlayPhase::Recover;
         return BallPlayStep::Kicked;
     }
-    if (state == kWalkKickState) return continueWalkKick(agent, state, ballDistance, kNearBall);
+    if (phase == BallPlayPhase::WalkKick)
+        return continueWalkKick(agent, phase, ballDistance, kNearBall);
     // Lining up, the lined-up kick and standing after it are finished as begun.
-    if (state >= 3) return BallPlayStep::Usual;
+    if (phase == BallPlayPhase::LineUp || phase == BallPlayPhase::Kick ||
+        phase == BallPlayPhase::Recover)
+        return BallPlayStep::Usual;
     const KickChoice choice = currentKickChoice(agent);
     agent.kickAimX = choice.aimX;
     agent.kickAimY = choice.aimY;
     if (ballDistance > kNearBall || agent.walkEngine == nullptr) return BallPlayStep::Usual;
-    if (startWalkKick(agent, state, ballDistance, choice)) return BallPlayStep::Busy;
+    if (startWalkKick(agent, phase, ballDistance, choice)) return BallPlayStep::Busy;
     switch (choice.play) {
         case BallPlay::Dribble:
             // From elsewhere the approach first walks round behind the ball.
             if (!KickSkills::behindBall(agent, choice.aimX, choice.aimY))
                 return BallPlayStep::Usual;
             skills.dribble(agent, choice.aimX, choice.aimY);
-            state = 0;
+            phase = BallPlayPhase::Approach;
             return BallPlayStep::Busy;
         case BallPlay::ShortKick:
             if (ballDistance > kQuickKickFrom) return BallPlayStep::Usual;
-            state = kQuickKickState;
+            phase = BallPlayPhase::QuickKick;
             skills.quickShortKick(agent, choice.aimX, choice.aimY);
             return BallPlayStep::Busy;
         case BallPlay::LongKick:

@@ -1,6 +1,7 @@
 #ifndef AGENT_BALLPLAYING_H
 #define AGENT_BALLPLAYING_H
 
+#include "Kicks/BallPlayPhase.h"
 #include "Kicks/KickChoice.h"
 
 class Agent;
@@ -9,15 +10,10 @@ class Agent;
 // approach, turn, line up and long kick; nothing more this cycle; or the ball was kicked.
 enum class BallPlayStep { Usual, Busy, Kicked };
 
-// The ball play's state for the quick short kick (after the usual states 0 to 5).
-constexpr int kQuickKickState = 6;
-// ... and for the kick from the walk.
-constexpr int kWalkKickState = 7;
-
 // One cycle of the play chosen by chooseKick for a ball `ballDistance` metres away, on an agent
 // with kicks.conf: sets the aim, dribbles or plays the quick short kick, and otherwise leaves the
-// long kick to the usual states. `state` is the ball play's (0 approach ... 4 kick, 5 standing).
-BallPlayStep playChosenBall(Agent& agent, int& state, double ballDistance);
+// long kick to the usual states. `phase` is the ball play's.
+BallPlayStep playChosenBall(Agent& agent, BallPlayPhase& phase, double ballDistance);
 
 // This cycle's situation as the agent's world model has it (the ball's place, whether it lies
 // in front of a foot, the other robots from addSeenRobots) and the kick chosen for it.
@@ -27,11 +23,13 @@ KickChoice currentKickChoice(Agent& agent);
 // The kick from the walk's part of the ball play, for an agent with walkkick.conf and the walk
 // engine. startWalkKick: when there is no time for the long kick (noTimeForLongKick), the choice
 // is not to walk the ball past a blocked goal and the ball lies set up in front of the robot
-// (WalkKickSkill::canStart), starts the kick towards the choice's aim (state kWalkKickState) and
-// says so. continueWalkKick: one cycle of the kick under way; back to the usual play (state 0)
+// (WalkKickSkill::canStart), starts the kick towards the choice's aim (phase WalkKick) and
+// says so. continueWalkKick: one cycle of the kick under way; back to the usual play (Approach)
 // when the ball is no longer set up for it, or farther than `nearBall`, before the kick was asked
 // for, or when the kick is done (Kicked; the robot walks on).
-bool startWalkKick(Agent& agent, int& state, double ballDistance, const KickChoice& choice);
-BallPlayStep continueWalkKick(Agent& agent, int& state, double ballDistance, double nearBall);
+bool startWalkKick(Agent& agent, BallPlayPhase& phase, double ballDistance,
+                   const KickChoice& choice);
+BallPlayStep continueWalkKick(Agent& agent, BallPlayPhase& phase, double ballDistance,
+                              double nearBall);
 
 #endif

@@ -43,7 +43,7 @@ void Player::playTeamRole() {
     const TeamDecision& decision = decideTeamRole();
 
     // A kick once begun is finished, whatever the roles say now.
-    if ((dste == 4 || dste == kQuickKickState) && decision.role != Role::Goalie) {
+    if (ballKickUnderway() && decision.role != Role::Goalie) {
         Decision();
         return;
     }
@@ -58,8 +58,7 @@ void Player::playTeamRole() {
             break;
         default:
             // The ball play starts afresh when this player next gets the ball.
-            dste = 0;
-            lineUpState = 0;
+            restartBallPlay();
             support(decision.targetX, decision.targetY);
             break;
     }

@@ -44,7 +44,7 @@ struct Case {
     float opponentY;
     PlayMode mode;
     bool walkKick;  // the player has the kick from the walk
-    int dste;
+    BallPlayPhase phase;
     float ballX = 0.6f;
 };
 
@@ -79,8 +79,8 @@ TEST_P(WalkKickPlay, OneCycleOfTheBallPlay) {
     body.agent.kickSkills = &skills;
     if (c.walkKick) body.agent.walkKickSkill = &walkKick;
     body.cycle([](Player& p) { EXPECT_FALSE(p.Decision()); });
-    EXPECT_EQ(body.agent.dste, c.dste);
-    if (c.dste == kWalkKickState) {
+    EXPECT_EQ(body.agent.ballPlay, c.phase);
+    if (c.phase == BallPlayPhase::WalkKick) {
         EXPECT_TRUE(engine.walking());
         EXPECT_GT(engine.wanted().forward, 0);
     }
@@ -89,14 +89,16 @@ TEST_P(WalkKickPlay, OneCycleOfTheBallPlay) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WalkKickPlay,
     ::testing::Values(Case{"an opponent beside the ball: the kick from the walk", 0.6f, 0.8f,
-                           PM_PLAY_ON, true, kWalkKickState},
+                           PM_PLAY_ON, true, BallPlayPhase::WalkKick},
                       Case{"the same without walkkick.conf: dribbling", 0.6f, 0.8f, PM_PLAY_ON,
-                           false, 0},
+                           false, BallPlayPhase::Approach},
                       Case{"an opponent on the way to the goal: dribbling, no kick into it", 1.2f,
-                           0, PM_PLAY_ON, true, 0},
-                      Case{"nobody near: the usual approach", -100, 0, PM_PLAY_ON, true, 0},
+                           0, PM_PLAY_ON, true, BallPlayPhase::Approach},
+                      Case{"nobody near: the usual approach", -100, 0, PM_PLAY_ON, true,
+                           BallPlayPhase::Approach},
                       Case{"an opponent near but the ball behind: the usual play", 0.6f, 0.8f,
-                           PM_PLAY_ON, true, 0, -0.3f},
-                      Case{"an opponent far: the usual approach", 0.6f, 5, PM_PLAY_ON, true, 0}));
+                           PM_PLAY_ON, true, BallPlayPhase::Approach, -0.3f},
+                      Case{"an opponent far: the usual approach", 0.6f, 5, PM_PLAY_ON, true,
+                           BallPlayPhase::Approach}));
 
 }  // namespace
