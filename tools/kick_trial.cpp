@@ -34,7 +34,6 @@
 
 namespace {
 
-const double kCycleSeconds = 0.02;
 // After a kick from the walk the robot walks on this long before it stops.
 const double kWalkOnSeconds = 1.0;
 

@@ -3,6 +3,7 @@
 
 #include "Agent/BasicAgent.h"
 #include "Behaviour/Goalkeeper.h"
+#include "Geometry/Field.h"
 #include "Geometry/Vector.h"
 #include "Kicks/BallPlayPhase.h"
 
@@ -193,7 +194,7 @@ class Agent : public BasicAgent {
     WalkKickSkill* walkKickSkill = nullptr;  // the kick from the walk (walkkick.conf); not owned
     long engineCycle = -1;                   // the cycle the engine last ran in
     // Where the ball play aims: turning round the ball and lining up face this field point.
-    double kickAimX = 10.5;
+    double kickAimX = kFieldHalfLength;
     double kickAimY = 0;
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot

@@ -6,11 +6,11 @@
 #include "Agent/Agent.h"
 #include "Kicks/BallAtFeet.h"
 #include "Motion/WalkEngine.h"
+#include "Utilities/Clamp.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
-const double kCycleSeconds = 0.02;  // the world model's gyroscope angles are per cycle
 // The arms' elbows hold the standing posture's angles: index 0 right, 1 left.
 const double kElbows[2][2] = {{90, 25}, {-90, -25}};
 // The head looks down at the ball at the feet, as while lining up; so pitched the robot reads
@@ -49,8 +49,6 @@ const double kOffSideStop = 0.12;
 const double kPushingReach = 0.1;  // beyond its place by less, the ball is as good as at the foot
 const double kMaxTurn = 60;
 
-double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
-
 }  // namespace
 
 KickSkills::KickSkills(const KickParameters& parameters)
@@ -82,9 +80,8 @@ bool KickSkills::kick(Agent& agent, KickKind kind) {
     }
     if (state_ == State::Playing) {
         KickSensors sensors;
-        // The sensor's x axis points right and its y axis forwards (as for the walk engine).
-        sensors.pitchRate = -agent.wm->GyroAngle.get(0) / kCycleSeconds;
-        sensors.rollRate = -agent.wm->GyroAngle.get(1) / kCycleSeconds;
+        sensors.pitchRate = agent.wm->torsoPitchRate();
+        sensors.rollRate = agent.wm->torsoRollRate();
         motion_->tick(sensors);
         const KickTargets& out = motion_->targets();
         const double gain = motion_->sequence().joint_gain;
@@ -113,16 +110,16 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     aim.setElements(aimX, aimY, 0);
     // Positive: the aim lies to the right of the heading.
     const double off = agent.wm->get_theta_vec(aim);
-    const double turn = clamp(-off * kTurnGain, kMaxTurn);
+    const double turn = clampTo(-off * kTurnGain, kMaxTurn);
     // Turning about the torso swings a ball ahead of it sideways: step against that as well.
     const double distance = std::max(0.0, static_cast<double>(ball.get(0)));
     const double circling = -turn * M_PI / 180 * distance;
-    const double sideways = clamp((ball.get(1) - left) * kSideGain + circling, kMaxSide);
+    const double sideways = clampTo((ball.get(1) - left) * kSideGain + circling, kMaxSide);
     // The engine's steps follow a new speed only a step or two later: the ball counts as nearer by
     // the way walked meanwhile at the present speed.
     const double walking = agent.walkEngine != nullptr ? agent.walkEngine->velocity().forward : 0;
     const double gap = ball.get(0) - ahead - lagSeconds * std::max(0.0, walking);
-    double forward = clamp(gap * aheadGain, speed);
+    double forward = clampTo(gap * aheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
     const double offSideStop = kOffSideStop + std::max(0.0, ball.get(0) - ahead - kPushingReach);

@@ -6,6 +6,7 @@
 
 #include "Agent/Agent.h"
 #include "Motion/WalkEngine.h"
+#include "Utilities/Clamp.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -23,7 +24,6 @@ const double kLowestSpeed = 0.7;
 const double kHighestSpeed = 1.3;
 // Facing farther off the aim than this, the kick is not asked for.
 const double kFacingError = 15;
-double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
 
 }  // namespace
 
@@ -73,8 +73,8 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     }
     const bool leftFoot = ball.get(1) > 0;
     const double side = leftFoot ? kWalkKickBeside : -kWalkKickBeside;
-    const double sideways = clamp((ball.get(1) - side) * kSideGain, kMaxSide);
-    const double turn = clamp(-off * kTurnGain, kMaxTurn);
+    const double sideways = clampTo((ball.get(1) - side) * kSideGain, kMaxSide);
+    const double turn = clampTo(-off * kTurnGain, kMaxTurn);
     const double walkStep = engine->parameters().step_duration;
     const double toStep = secondsToStepOf(leftFoot, engine->leftSupport(), engine->stepPhase(),
                                           engine->stepDuration(), walkStep);

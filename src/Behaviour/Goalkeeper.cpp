@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Utilities/Clamp.h"
+
 namespace goalkeeper {
 
 namespace {
@@ -28,8 +30,6 @@ constexpr float kSideSpeed = 0.28f;
 constexpr float kDiveLead = 1.5f;
 // While clearing it follows the ball this far out of the area before it gives up.
 constexpr float kClearSlack = 0.5f;
-
-float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
 
 bool inArea(Point p, float slack) {
     return p.x < kAreaFrontX + slack && std::fabs(p.y) < kAreaHalfWidth + slack;
@@ -71,7 +71,7 @@ Choice choose(const Situation& s) {
     if (speed >= kShotSpeed && onTarget) {
         const Crossing atMe = crossing(s.ball, s.velocity, s.me.x);
         if (atMe.reaches) {
-            const Point stop{s.me.x, clampf(atMe.y, -kGoalHalfWidth, kGoalHalfWidth)};
+            const Point stop{s.me.x, clampTo(atMe.y, -kGoalHalfWidth, kGoalHalfWidth)};
             const float aside = stop.y - s.me.y;
             const float stepping = std::max(0.0f, std::fabs(aside) - kBodyHalfWidth);
             if (stepping <= kSideSpeed * atMe.time || atMe.time > kDiveLead)

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Field.h"
+
 namespace {
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 // Supporting places stay this far inside the touch and goal lines.
-constexpr float kFieldHalfLength = 10.5f;
-constexpr float kFieldHalfWidth = 7.0f;
 constexpr float kInsideMargin = 0.7f;
 // At the opponent's kick-off the players stay this far inside the own half.
 constexpr float kOwnHalfMargin = 0.3f;

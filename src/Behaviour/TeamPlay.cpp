@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "Utilities/SimulationCycle.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
-constexpr double kCycleSeconds = 0.02;
 // Another robot this near the ball has touched it or is about to: the set-piece taker may play
 // again.
 constexpr float kAtBallDistance = 0.4f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Motion/LegGeometry.h"
+#include "Utilities/Clamp.h"
 
 namespace {
 
@@ -68,14 +69,12 @@ Mat3 soleRotation(const FootPose& pose) {
 // Direction of a vector in the x-z plane: 0 straight down, positive leaning forwards.
 double downAngle(const Vec3& v) { return std::atan2(v.x, -v.z); }
 
-double clampUnit(double value) { return std::max(-1.0, std::min(1.0, value)); }
-
 }  // namespace
 
 namespace {
 // The Euler angles of a sole rotation: sole = Rz(yaw) * pitch(p) * Rx(roll), pitch(p) = Ry(-p).
 void soleAngles(const Mat3& sole, FootPose& pose) {
-    pose.pitch = std::asin(clampUnit(sole.m[2][0])) * kDegrees;
+    pose.pitch = std::asin(clampTo(sole.m[2][0], 1.0)) * kDegrees;
     pose.yaw = std::atan2(sole.m[1][0], sole.m[0][0]) * kDegrees;
     pose.roll = std::atan2(sole.m[2][1], sole.m[2][2]) * kDegrees;
 }
@@ -105,7 +104,7 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
     const double shortest = 0.05;
     if (reach > longest || reach < shortest) {
         exact = false;
-        const double wanted = std::max(shortest, std::min(longest, reach));
+        const double wanted = clampTo(reach, shortest, longest);
         if (reach < 1e-9) {
             w = {0, 0, -wanted};
         } else {
@@ -114,8 +113,9 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
         reach = wanted;
     }
     const double knee = -std::acos(
-        clampUnit((reach * reach - kThighLength * kThighLength - kShankLength * kShankLength) /
-                  (2 * kThighLength * kShankLength)));
+        clampTo((reach * reach - kThighLength * kThighLength - kShankLength * kShankLength) /
+                    (2 * kThighLength * kShankLength),
+                1.0));
     const Vec3 bent{kShankLength * std::sin(knee), 0,
                     -kThighLength - kShankLength * std::cos(knee)};
     const double anklePitch = downAngle(bent) - downAngle(w) - knee;
@@ -125,7 +125,7 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
     const double tilt = left ? kYawAxisTilt : -kYawAxisTilt;
     const Mat3 k = rotX(-tilt) * hip;
     const double a = std::atan2(-k.m[0][1], k.m[1][1]);
-    const double b = std::asin(clampUnit(k.m[2][1]));
+    const double b = std::asin(clampTo(k.m[2][1], 1.0));
     const double c = std::atan2(-k.m[2][0], k.m[2][2]);
 
     const double radians[6] = {left ? -a : a, b + tilt, -c, knee, anklePitch, ankleRoll};
@@ -133,8 +133,7 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
     for (int j = 0; j < 6; ++j) {
         double degrees = radians[j] * kDegrees;
         if (!std::isfinite(degrees)) degrees = 0;
-        const double limited =
-            std::max(kLegJointMin[side][j], std::min(kLegJointMax[side][j], degrees));
+        const double limited = clampTo(degrees, kLegJointMin[side][j], kLegJointMax[side][j]);
         if (limited != degrees) exact = false;
         angles.joint[j] = limited;
     }
