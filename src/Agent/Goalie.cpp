@@ -4,6 +4,7 @@
 #include "Agent/Player.h"
 #include "Behaviour/Goalkeeper.h"
 #include "Geometry/Angle.h"
+#include "Geometry/Converter.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -34,7 +35,8 @@ constexpr float kSearchSide = 70;
 constexpr float kSearchSwing = 0.8f;
 
 float towards(goalkeeper::Point from, goalkeeper::Point to) {
-    return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180 / M_PI);
+    return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) *
+                              Converter::kDegreesPerRadian);
 }
 
 }  // namespace
@@ -158,7 +160,8 @@ void Player::goalieLookAtBall() {
         Angle::normalized(towards(me, ball) - static_cast<float>(wm->get_Theta()));
     // Down by the angle to a ball on the ground, seen from the camera's height.
     const float distance = std::hypot(ball.x - me.x, ball.y - me.y);
-    const float pitch = -static_cast<float>(std::atan2(0.45f, distance) * 180 / M_PI);
+    const float pitch =
+        -static_cast<float>(std::atan2(0.45f, distance) * Converter::kDegreesPerRadian);
     watchBall = true;
     set_Head(1, std::max(-100.0f, std::min(100.0f, bearing)), 20, 1);
     set_Head(2, std::max(-40.0f, pitch), 20, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Geometry/Converter.h"
 #include "Kicks/BallAtFeet.h"
 #include "Motion/WalkEngine.h"
 #include "Utilities/Clamp.h"
@@ -113,7 +114,7 @@ void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX
     const double turn = clampTo(-off * kTurnGain, kMaxTurn);
     // Turning about the torso swings a ball ahead of it sideways: step against that as well.
     const double distance = std::max(0.0, static_cast<double>(ball.get(0)));
-    const double circling = -turn * M_PI / 180 * distance;
+    const double circling = -turn * Converter::kRadiansPerDegree * distance;
     const double sideways = clampTo((ball.get(1) - left) * kSideGain + circling, kMaxSide);
     // The engine's steps follow a new speed only a step or two later: the ball counts as nearer by
     // the way walked meanwhile at the present speed.

@@ -9,7 +9,6 @@ namespace goalkeeper {
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
 // The goalkeeper guards this far out from the goal centre, towards the ball: far enough to
 // narrow the angle of a shot (balls passed 0.2 to 0.6 m beyond the dived body from 0.7 m),
 // near enough that a dive still covers the goal behind it.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Converter.h"
 #include "Utilities/Clamp.h"
 
 namespace {
 
-constexpr double kDegrees = 180 / M_PI;
 // Behind the ball by this much more than the spot, the ball is out of the way.
 constexpr double kBehindMargin = 0.05;
 // The path keeps the torso this far from the ball's centre until it is behind it: the feet
@@ -98,7 +98,7 @@ ApproachEnd approachEnd(const ApproachTarget& target, const ApproachSpot& spot) 
     ApproachEnd end;
     end.x = target.ballX - f.ux * spot.ahead - f.nx * spot.beside;
     end.y = target.ballY - f.uy * spot.ahead - f.ny * spot.beside;
-    end.heading = std::atan2(f.uy, f.ux) * kDegrees;
+    end.heading = std::atan2(f.uy, f.ux) * Converter::kDegreesPerRadian;
     return end;
 }
 
@@ -141,8 +141,9 @@ ApproachVelocity approachVelocity(const ApproachTarget& target, const ApproachSp
         wayX = (dx * f.ux + dy * f.nx) / length;
         wayY = (dx * f.uy + dy * f.ny) / length;
     }
-    const double aimHeading = std::atan2(f.uy, f.ux) * kDegrees;
-    const double wayHeading = length > 1e-9 ? std::atan2(wayY, wayX) * kDegrees : aimHeading;
+    const double aimHeading = std::atan2(f.uy, f.ux) * Converter::kDegreesPerRadian;
+    const double wayHeading =
+        length > 1e-9 ? std::atan2(wayY, wayX) * Converter::kDegreesPerRadian : aimHeading;
     const double facing = clampTo((kFaceAimFrom - remaining) / (kFaceAimFrom - kFaceAimBy), 0, 1);
     const double heading = wrapDegrees(wayHeading + facing * wrapDegrees(aimHeading - wayHeading));
     v.turn = clampTo(kTurnGain * heading, -limits.turn, limits.turn);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Geometry/Converter.h"
+
 namespace {
 // The foot changes only once the ball lies this far on the other side of the torso's middle.
 const double kDribbleSwitch = 0.08;
@@ -24,8 +26,8 @@ bool dribbleFoot(double ballLeft, bool left) {
 }
 
 bool behindBallFor(double ahead, double left, double offDegrees) {
-    const double toTarget = -offDegrees * M_PI / 180;
-    if (std::fabs(toTarget) > kBehindFacing * M_PI / 180) return false;
+    const double toTarget = -offDegrees * Converter::kRadiansPerDegree;
+    if (std::fabs(toTarget) > kBehindFacing * Converter::kRadiansPerDegree) return false;
     // The ball along and across the line from the torso towards the target.
     const double along = ahead * std::cos(toTarget) + left * std::sin(toTarget);
     const double across = -ahead * std::sin(toTarget) + left * std::cos(toTarget);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Converter.h"
 #include "Motion/LegGeometry.h"
 #include "Utilities/Clamp.h"
 
 namespace {
 
-constexpr double kRadians = M_PI / 180;
 // The feet never come closer than this, ankle to ankle sideways (the soles are 0.08 wide).
 constexpr double kClosestFeet = 0.095;
 // Step placement corrections for tilt stay within this, in metres.
@@ -33,7 +33,8 @@ double approach(double value, double target, double up, double down) {
 double smooth(double s) { return (1 - std::cos(M_PI * clampTo(s, 0, 1))) / 2; }
 
 void rotate(double yawDegrees, double& x, double& y) {
-    const double c = std::cos(yawDegrees * kRadians), s = std::sin(yawDegrees * kRadians);
+    const double c = std::cos(yawDegrees * Converter::kRadiansPerDegree),
+                 s = std::sin(yawDegrees * Converter::kRadiansPerDegree);
     const double rx = c * x - s * y;
     y = s * x + c * y;
     x = rx;
