@@ -27,6 +27,7 @@
 #include "Agent/Agent.h"
 #include "Agent/KickSkills.h"
 #include "Agent/WalkKickSkill.h"
+#include "Geometry/Field.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
 #include "Motion/WalkEngine.h"
@@ -68,7 +69,7 @@ struct Settings {
     bool quick = false;
     bool dribble = false;
     std::string walk;
-    double aim[2] = {10.5, 0};
+    double aim[2] = {kFieldHalfLength, 0};
     std::string checkKicks;
     bool help = false;
     std::string walkKick;
