@@ -23,7 +23,7 @@ KickSituation currentKickSituation(Agent& agent) {
     situation.ballY = ball.get(1);
     const Vector<float, 3> inBody = agent.wm->getBallInBody();
     situation.ballInReach = inKickReach(inBody.get(0), inBody.get(1));
-    addSeenRobots(*agent.wm, situation);
+    addSeenRobots(agent.wm->teammates, agent.wm->opponents, agent.wm->serverTime, situation);
     // Outside play on only the set piece's taker plays the ball.
     situation.setPiece = !agent.wm->isPlayOn();
     return situation;
