@@ -16,7 +16,9 @@ constexpr double kFacingTurn = 0.5;
 constexpr double kHurryDistance = 2.0;
 }  // namespace
 
-void Player::listenToTeam(bool down) { teamPlay->listenAndSpeak(*wm, number, down, sayText); }
+void Player::listenToTeam(bool down) {
+    teamPlay->listenAndSpeak(wm->teamView(), number, down, sayText);
+}
 
 const TeamDecision& Player::decideTeamRole() {
     TeamDecisionInput input;

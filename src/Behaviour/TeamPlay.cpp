@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Utilities/SimulationCycle.h"
-#include "WorldModel/WorldModel.h"
 
 namespace {
 
@@ -46,13 +45,13 @@ bool speaksNow(float serverTime, int number) {
     return cycle % 2 == 0 && (cycle / 2) % kTeamSize == number - 1;
 }
 
-void TeamPlay::listenAndSpeak(WorldModel& wm, int number, bool down, char* sayText) {
-    picture_.update(wm, number, down, role_);
-    if (speaksNow(wm.serverTime, number)) {
-        encodeTeamMessage(picture_.report(), wm.teamName, sayText);
+void TeamPlay::listenAndSpeak(const TeamView& view, int number, bool down, char* sayText) {
+    picture_.update(view, number, down, role_);
+    if (speaksNow(view.now, number)) {
+        encodeTeamMessage(picture_.report(), view.teamName, sayText);
         // As the teammates read it, rounded to the message's steps.
         TeamReport said;
-        if (decodeTeamMessage(sayText, wm.teamName, said)) picture_.spoke(said);
+        if (decodeTeamMessage(sayText, view.teamName, said)) picture_.spoke(said);
     }
 }
 

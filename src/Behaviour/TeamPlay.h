@@ -7,8 +7,6 @@
 #include "Behaviour/TeamSettings.h"
 #include "Utilities/Types.h"
 
-class WorldModel;
-
 // What the team's decision needs of this player besides the team picture.
 struct TeamDecisionInput {
     PlayMode mode = PM_BEFORE_KICK_OFF;
@@ -51,7 +49,7 @@ class TeamPlay {
     const TeamDecision& decide(const TeamDecisionInput& input);
     // Every cycle, also while down or before kick-off: takes in what was heard and seen, and
     // writes the own report into `sayText` in the player's turn (left alone otherwise).
-    void listenAndSpeak(WorldModel& wm, int number, bool down, char* sayText);
+    void listenAndSpeak(const TeamView& view, int number, bool down, char* sayText);
 
     Role role() const { return role_; }
     const TeamDecision& decision() const { return decision_; }

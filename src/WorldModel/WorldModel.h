@@ -102,15 +102,13 @@ class WorldModel {
     RobotSighting opponents[kTeamSize];
 
     // Teammates' messages of this cycle, the own one left out.
-    static constexpr int kMaxHeard = 2;
-    static constexpr std::size_t kMaxHeardText = 32;
-    struct HeardMessage {
-        char text[kMaxHeardText + 1] = {};
-        int length = 0;
-        float at = 0;  // server time it was heard
-    };
+    static constexpr int kMaxHeard = ::kMaxHeard;
+    static constexpr std::size_t kMaxHeardText = ::kMaxHeardText;
+    using HeardMessage = ::HeardMessage;
     HeardMessage heard[kMaxHeard];
     int heardCount = 0;
+    // This cycle's view for the team play.
+    TeamView teamView();
 
   private:
     void readGyro();

@@ -66,7 +66,7 @@ TEST(TeamDecision, FromThePicture) {
         wm.getBall()->getPosition().set(0, p.ownBallX);
         wm.getBall()->getPosition().set(1, p.ownBallY);
         char sayText[24] = {};
-        team.listenAndSpeak(wm, p.number, false, sayText);
+        team.listenAndSpeak(wm.teamView(), p.number, false, sayText);
 
         TeamDecisionInput input;
         input.mode = PM_PLAY_ON;
