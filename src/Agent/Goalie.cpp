@@ -5,6 +5,7 @@
 #include "Behaviour/Goalkeeper.h"
 #include "Geometry/Angle.h"
 #include "Geometry/Converter.h"
+#include "Utilities/Clamp.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -163,7 +164,7 @@ void Player::goalieLookAtBall() {
     const float pitch =
         -static_cast<float>(std::atan2(0.45f, distance) * Converter::kDegreesPerRadian);
     watchBall = true;
-    set_Head(1, std::max(-100.0f, std::min(100.0f, bearing)), 20, 1);
+    set_Head(1, clampTo(bearing, -100.0f, 100.0f), 20, 1);
     set_Head(2, std::max(-40.0f, pitch), 20, 1);
 }
 
@@ -176,7 +177,7 @@ void Player::goalieSearch(float lost) {
         yaw += std::fmod(swing, 2.0f) == 0 ? kSearchSide : -kSearchSide;
     }
     watchBall = true;
-    set_Head(1, std::max(-100.0f, std::min(100.0f, yaw)), 40, 1);
+    set_Head(1, clampTo(yaw, -100.0f, 100.0f), 40, 1);
     set_Head(2, -10, 40, 1);
 }
 
@@ -193,12 +194,12 @@ bool Player::goalieWalkTo(goalkeeper::Point to, goalkeeper::Point face) {
     if (goalieStanding) return reset(10);
 
     // The target in the robot's frame: ahead and to the left.
-    const float h = heading * static_cast<float>(M_PI) / 180;
+    const float h = heading * static_cast<float>(Converter::kRadiansPerDegree);
     const float ahead = dx * std::cos(h) + dy * std::sin(h);
     const float left = -dx * std::sin(h) + dy * std::cos(h);
-    auto share = [](float v, float scale) { return std::max(-1.0f, std::min(1.0f, v / scale)); };
+    auto share = [](float v, float scale) { return clampTo(v / scale, -1.0f, 1.0f); };
     walk(share(ahead, kEaseDistance), -share(left, kEaseDistance),
-         std::max(-kMostTurn, std::min(kMostTurn, turn / kEaseAngle)) * kFullRotate, 10);
+         clampTo(turn / kEaseAngle, -kMostTurn, kMostTurn) * kFullRotate, 10);
     return false;
 }
 

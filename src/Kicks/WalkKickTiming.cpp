@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Utilities/Clamp.h"
+
 namespace {
 // The ball set up for the kick: at most this far ahead and aside (metres, as read), the aim at
 // most this far off the heading (degrees).
@@ -42,7 +44,7 @@ double walkKickSpeed(double ahead, double secondsToStep, double period, double s
             best = v;
         }
     }
-    return std::max(lowest, std::min(highest, best));
+    return clampTo(best, lowest, highest);
 }
 
 bool walkKickSetUp(double ahead, double left, double offDegrees) {
