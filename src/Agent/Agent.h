@@ -33,6 +33,8 @@ class Agent : public BasicAgent {
     void restartBallPlay();
     // The ball play has begun a kick, which is to be finished.
     bool ballKickUnderway() const { return kickUnderway(ballPlay); }
+    // Degrees the field point (x, y) lies off the heading; positive: to the right.
+    double offHeading(double x, double y);
 
     // --- Walking (Walking.cpp) ---
     // Drives joints 2 to 6 of one leg towards the kinematic solution for the targets. `zarib` is

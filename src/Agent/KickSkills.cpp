@@ -107,10 +107,7 @@ bool KickSkills::kick(Agent& agent, KickKind kind) {
 void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY,
                             double speed, double aheadGain, double lagSeconds) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    // Positive: the aim lies to the right of the heading.
-    const double off = agent.wm->get_theta_vec(aim);
+    const double off = agent.offHeading(aimX, aimY);
     const double turn = clampTo(-off * kTurnGain, kMaxTurn);
     // Turning about the torso swings a ball ahead of it sideways: step against that as well.
     const double distance = std::max(0.0, static_cast<double>(ball.get(0)));
@@ -135,9 +132,7 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
     if (kicking() && calledLastCycle(agent, walkCycle_)) return kick(agent, KickKind::Short);
     calledLastCycle(agent, walkCycle_);
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    const bool facing = std::fabs(agent.wm->get_theta_vec(aim)) <= kFacingError;
+    const bool facing = std::fabs(agent.offHeading(aimX, aimY)) <= kFacingError;
     if ((facing && inKickReach(ball.get(0), ball.get(1))) || agent.walkEngine == nullptr) {
         return kick(agent, KickKind::Short);
     }
@@ -148,9 +143,7 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
 
 bool KickSkills::behindBall(Agent& agent, double targetX, double targetY) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> target;
-    target.setElements(targetX, targetY, 0);
-    return behindBallFor(ball.get(0), ball.get(1), agent.wm->get_theta_vec(target));
+    return behindBallFor(ball.get(0), ball.get(1), agent.offHeading(targetX, targetY));
 }
 
 bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {

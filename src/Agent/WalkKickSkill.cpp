@@ -29,9 +29,7 @@ const double kFacingError = 15;
 
 bool WalkKickSkill::canStart(Agent& agent, double aimX, double aimY) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    return walkKickSetUp(ball.get(0), ball.get(1), agent.wm->get_theta_vec(aim));
+    return walkKickSetUp(ball.get(0), ball.get(1), agent.offHeading(aimX, aimY));
 }
 
 bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
@@ -45,10 +43,7 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     agent.set_Head(2, kHeadPitch, 20, 2);
 
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    // Positive: the aim lies to the right of the heading.
-    const double off = agent.wm->get_theta_vec(aim);
+    const double off = agent.offHeading(aimX, aimY);
 
     if (state_ == State::Kicking) {
         // Straight on through the kick at the speed it was asked at: the foot swings along the
