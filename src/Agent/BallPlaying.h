@@ -20,7 +20,7 @@ BallPlayStep playChosenBall(Agent& agent, BallPlayPhase& phase, double ballDista
 KickSituation currentKickSituation(Agent& agent);
 KickChoice currentKickChoice(Agent& agent);
 
-// The kick from the walk's part of the ball play, for an agent with walkkick.conf and the walk
+// The kick from the walk within the ball play, for an agent with walkkick.conf and the walk
 // engine. startWalkKick: when there is no time for the long kick (noTimeForLongKick), the choice
 // is not to walk the ball past a blocked goal and the ball lies set up in front of the robot
 // (WalkKickSkill::canStart), starts the kick towards the choice's aim (phase WalkKick) and
