@@ -33,7 +33,7 @@ int keeper(const ShotSituation& s) {
 }
 
 bool shoot(const ShotSituation& s, ShotChoice& out) {
-    const double farthestAim = kGoalPostY - kShotInsidePost;
+    const double farthestAim = kGoalHalfWidth - kShotInsidePost;
     const int goalkeeper = keeper(s);
     double best = -1;
     for (int k = 0; k < kAimPoints; ++k) {

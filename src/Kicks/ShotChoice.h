@@ -1,6 +1,7 @@
 #ifndef KICKS_SHOTCHOICE_H
 #define KICKS_SHOTCHOICE_H
 
+#include "Geometry/Field.h"
 #include "Kicks/KickChoice.h"
 
 // Shooting or passing with the long kick: the robots as the vision last showed them, and how
@@ -29,9 +30,8 @@ struct ShotChoice {
     double length = 0;  // a pass's length, metres from the ball to its end
 };
 
-// The goal's posts lie this far either side of its centre; a shot aims at points this far inside
-// them at most, so that a ball a little off still goes in.
-constexpr double kGoalPostY = 1.05;
+// A shot aims at points this far inside the goal's posts at most (kGoalHalfWidth either side of
+// its centre), so that a ball a little off still goes in.
 constexpr double kShotInsidePost = 0.35;
 // A shot's ball must reach the goal line with this much of the kick's reach to spare.
 constexpr double kShotSpare = 1.0;

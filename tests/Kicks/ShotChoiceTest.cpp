@@ -54,7 +54,7 @@ std::pair<double, double> led(double x, double y) {
     return {x + kPassLead * (kGoalX - x) / d, y + kPassLead * (kGoalY - y) / d};
 }
 
-const double kInside = kGoalPostY - kShotInsidePost;  // the outermost aim points' y
+const double kInside = kGoalHalfWidth - kShotInsidePost;  // the outermost aim points' y
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
