@@ -14,6 +14,9 @@ constexpr double kClosestFeet = 0.095;
 constexpr double kMostPlacementCorrection = 0.04;
 // Tilt from the gyroscope alone drifts; each cycle it moves this share towards the accelerometer.
 constexpr double kTiltFromAccelerometer = 0.05;
+// The rates that move the footholds are smoothed: each cycle they move this share towards the
+// gyroscope's (its readings jitter by tens of degrees per second from cycle to cycle).
+constexpr double kRateSmoothing = 0.4;
 // A velocity this small counts as standing still.
 constexpr double kStill = 1e-6;
 
@@ -74,6 +77,7 @@ void WalkEngine::reset() {
     stepDuration_ = stepSeconds_;
     pitchTilt_ = p_.torso_lean;
     rollTilt_ = 0;
+    pitchRate_ = rollRate_ = 0;
     standingPosture();
     WalkSensors level;
     level.pitchTilt = p_.torso_lean;
@@ -220,10 +224,13 @@ void WalkEngine::computeStep(double t) {
     bodyYaw_ = bodyStartYaw_ + (bodyEndYaw_ - bodyStartYaw_) * smooth(s);
 
     // Tilt moves the landing: a body falling forwards or sideways is caught by a longer step.
-    const double correctX = clamp(p_.step_pitch_gain * (pitchTilt_ - p_.torso_lean),
-                                  -kMostPlacementCorrection, kMostPlacementCorrection);
+    // So does tipping: the capture point lies ahead of a body by its speed.
+    const double correctX =
+        clamp(p_.step_pitch_gain * (pitchTilt_ - lean()) + p_.step_pitch_rate_gain * pitchRate_,
+              -kMostPlacementCorrection, kMostPlacementCorrection);
     const double correctY =
-        clamp(p_.step_roll_gain * rollTilt_, -kMostPlacementCorrection, kMostPlacementCorrection);
+        clamp(p_.step_roll_gain * rollTilt_ + p_.step_roll_rate_gain * rollRate_,
+              -kMostPlacementCorrection, kMostPlacementCorrection);
     const double landX = landX_ + correctX;
     double landY = landY_ + correctY;
     // Never onto or across the supporting foot.
@@ -250,6 +257,8 @@ void WalkEngine::tick(const WalkSensors& raw) {
     sensors.rollRate = finiteOr0(raw.rollRate);
     pitchTilt_ += sensors.pitchRate * kCycleSeconds;
     rollTilt_ += sensors.rollRate * kCycleSeconds;
+    pitchRate_ += kRateSmoothing * (sensors.pitchRate - pitchRate_);
+    rollRate_ += kRateSmoothing * (sensors.rollRate - rollRate_);
     // A tilt that is not a number leaves the estimate to the gyroscope for this cycle.
     if (std::isfinite(raw.pitchTilt))
         pitchTilt_ += kTiltFromAccelerometer * (raw.pitchTilt - pitchTilt_);
@@ -308,6 +317,8 @@ void WalkEngine::tick(const WalkSensors& raw) {
     }
 }
 
+double WalkEngine::lean() const { return p_.torso_lean + p_.speed_lean * current_.forward; }
+
 void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
     // Feet relative to the body, in the body's frame; then relative to each hip joint with the
     // torso leaning forwards.
@@ -332,7 +343,7 @@ void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
             level.pitch = -p_.ankle_pitch_gain * sensors.pitchRate;
             level.roll = -p_.ankle_roll_gain * sensors.rollRate;
         }
-        const FootPose pose = inLeaningTorso(level, p_.torso_lean);
+        const FootPose pose = inLeaningTorso(level, lean());
         solveLeg(pose, left, out_.leg[side]);
         double& hipRoll = out_.leg[side].joint[1];
         hipRoll = clamp(hipRoll - p_.hip_roll_gain * sensors.rollRate, kLegJointMin[side][1],

@@ -91,6 +91,8 @@ class WalkEngine {
     void computeStep(double t);
     void standingPosture();
     void solve(const WalkSensors& sensors, bool stepping);
+    // The torso's forward lean at the current speed, degrees.
+    double lean() const;
 
     WalkParameters p_;
     LinearInvertedPendulum pendulum_;
@@ -121,6 +123,8 @@ class WalkEngine {
 
     // Tilt from the gyroscope, pulled slowly towards the accelerometer's.
     double pitchTilt_ = 0, rollTilt_ = 0;
+    // The gyroscope's rates, smoothed, for the footholds.
+    double pitchRate_ = 0, rollRate_ = 0;
 
     WalkOutput out_;
     WalkOutput previous_;

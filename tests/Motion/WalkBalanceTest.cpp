@@ -1,0 +1,179 @@
+// The walk engine's optional balance settings: left out, the engine walks exactly as it did
+// before they existed (its outputs over a scripted walk, recorded then in
+// tests/data/walk_engine_outputs.txt by tests/support/ScriptedWalk.h); given, the torso leans
+// with the speed and the torso's rate of tipping moves the footholds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Motion/WalkEngine.h"
+#include "Motion/WalkParameters.h"
+#include "support/ScriptedWalk.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+WalkParameters shippedParameters() {
+    WalkParameters p;
+    std::string error;
+    EXPECT_TRUE(readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", p, error)) << error;
+    return p;
+}
+
+std::vector<double> numbersOf(const std::string& text) {
+    std::vector<double> values;
+    std::istringstream in(text);
+    for (double value; in >> value;) values.push_back(value);
+    return values;
+}
+
+std::vector<double> recordedOutputs() {
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/walk_engine_outputs.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return numbersOf(text.str());
+}
+
+// The largest difference between two runs' joint targets, degrees (infinite when their lengths
+// differ).
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return std::numeric_limits<double>::infinity();
+    double most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, std::fabs(a[i] - b[i]));
+    return most;
+}
+
+void startInPlace(WalkEngine& engine) {
+    LegAngles standing[2];
+    for (int side = 0; side < 2; ++side) standing[side] = engine.output().leg[side];
+    engine.start(standing);
+}
+
+}  // namespace
+
+TEST(WalkBalance, WithoutTheOptionalSettingsTheEngineWalksAsRecorded) {
+    const std::vector<double> recorded = recordedOutputs();
+    ASSERT_EQ(recorded.size(), 450u * 14u) << "tests/data/walk_engine_outputs.txt";
+    const WalkParameters p = shippedParameters();
+    ASSERT_EQ(p.speed_lean, 0);
+    // Beyond rounding (the compiler may order a sum differently), nothing changed.
+    EXPECT_LT(largestDifference(numbersOf(scriptedWalkOutputs(p)), recorded), 1e-9);
+
+    // Each setting given changes the walk, so the recording shows a change when there is one.
+    struct Case {
+        const char* name;
+        double WalkParameters::*member;
+        double value;
+    };
+    const Case cases[] = {{"speed_lean", &WalkParameters::speed_lean, 5},
+                          {"step_pitch_rate_gain", &WalkParameters::step_pitch_rate_gain, 0.0002},
+                          {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, 0.0002}};
+    for (const Case& c : cases) {
+        WalkParameters given = p;
+        given.*c.member = c.value;
+        EXPECT_GT(largestDifference(numbersOf(scriptedWalkOutputs(given)), recorded), 0.1)
+            << c.name;
+    }
+}
+
+// At a steady speed v the walk leans as one with torso_lean + speed_lean * v would, and stands
+// as one without speed_lean. The footholds' tilt correction is off: it measures the tilt
+// against the lean, which the two walks reach differently while speeding up.
+TEST(WalkBalance, TheTorsoLeansMoreWithTheSpeed) {
+    WalkParameters base = shippedParameters();
+    base.step_pitch_gain = 0;
+    const double kLean = 6;
+    struct Case {
+        const char* label;
+        double forward;  // m/s
+    };
+    const Case cases[] = {{"at the top speed forwards", base.max_forward},
+                          {"at the top speed backwards", -base.max_backward},
+                          {"standing still", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WalkParameters leaning = base;
+        leaning.speed_lean = kLean;
+        WalkParameters fixed = base;
+        fixed.torso_lean += kLean * c.forward;
+        WalkEngine a(leaning), b(fixed), without(base);
+        for (WalkEngine* engine : {&a, &b, &without}) {
+            startInPlace(*engine);
+            engine->setVelocity(c.forward, 0, 0);
+        }
+        double most = 0, fromWithout = 0;
+        for (int tick = 0; tick < 150; ++tick) {
+            WalkSensors s;
+            s.pitchTilt = base.torso_lean;
+            a.tick(s);
+            b.tick(s);
+            without.tick(s);
+            if (tick < 60) continue;  // speeding up
+            for (int side = 0; side < 2; ++side)
+                for (int j = 0; j < 6; ++j) {
+                    const double angle = a.output().leg[side].joint[j];
+                    most = std::max(most, std::fabs(angle - b.output().leg[side].joint[j]));
+                    fromWithout = std::max(fromWithout,
+                                           std::fabs(angle - without.output().leg[side].joint[j]));
+                }
+        }
+        EXPECT_LT(most, 1e-9);
+        if (c.forward == 0)
+            EXPECT_LT(fromWithout, 1e-9);
+        else
+            EXPECT_GT(fromWithout, 1.0);
+    }
+}
+
+// A torso tipping at a steady rate r puts the next foothold step_*_rate_gain * r farther
+// (within 4 cm): the body then starts the next step that much farther behind it or beside it.
+TEST(WalkBalance, TheRateOfTippingMovesTheFootholds) {
+    WalkParameters base = shippedParameters();
+    base.step_pitch_gain = base.step_roll_gain = 0;  // the tilt, which the rate builds up, is out
+    struct Case {
+        const char* label;
+        double pitchGain, rollGain, pitchRate, rollRate;
+        double ahead, left;  // metres the foothold moves
+    };
+    const Case cases[] = {{"tipping forwards", 0.0002, 0, 40, 0, 0.008, 0},
+                          {"tipping backwards", 0.0002, 0, -25, 0, -0.005, 0},
+                          {"tipping to the left", 0, 0.0002, 0, 20, 0, 0.004},
+                          {"tipping fast: the most correction", 0.002, 0, 100, 0, 0.04, 0},
+                          {"no gains", 0, 0, 40, 20, 0, 0},
+                          {"rates not known", 0.0002, 0.0002, kNaN, kNaN, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WalkParameters given = base;
+        given.step_pitch_rate_gain = c.pitchGain;
+        given.step_roll_rate_gain = c.rollGain;
+        WalkEngine a(given), b(base);
+        startInPlace(a);
+        startInPlace(b);
+        WalkSensors s;
+        s.pitchTilt = base.torso_lean;
+        s.pitchRate = c.pitchRate;
+        s.rollRate = c.rollRate;
+        int checked = 0;
+        for (int tick = 0; tick < 120; ++tick) {
+            a.tick(s);
+            b.tick(s);
+            for (int side = 0; side < 2; ++side)
+                for (double angle : a.output().leg[side].joint) ASSERT_TRUE(std::isfinite(angle));
+            if (tick < 40 || !a.stepEnded()) continue;  // the smoothed rate has settled
+            ASSERT_TRUE(b.stepEnded());
+            ++checked;
+            // The foot just put down now supports: the body stands behind it by the correction,
+            // and (supporting on either side) beside it, away from it.
+            EXPECT_NEAR(b.bodyX() - a.bodyX(), c.ahead, 2e-4);
+            EXPECT_NEAR(b.bodyY() - a.bodyY(), c.left, 2e-4);
+        }
+        EXPECT_GE(checked, 3);
+    }
+}
