@@ -38,6 +38,7 @@ const Setting kSettings[] = {
     {"speed_lean", &WalkParameters::speed_lean, -30, 30, true},
     {"step_pitch_rate_gain", &WalkParameters::step_pitch_rate_gain, -0.002, 0.002, true},
     {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, -0.002, 0.002, true},
+    {"stance_rise", &WalkParameters::stance_rise, 0, 1, true},
     {"arm_swing", &WalkParameters::arm_swing, -500, 500},
     {"joint_gain", &WalkParameters::joint_gain, 1, 150},
     {"joint_lead", &WalkParameters::joint_lead, 0, 3},
@@ -100,7 +101,7 @@ bool readWalkParameters(const std::string& path, WalkParameters& parameters, std
     WalkParameters read = parameters;
     // A file without an optional setting walks as before it existed.
     read.stride_scale = 1;
-    read.speed_lean = read.step_pitch_rate_gain = read.step_roll_rate_gain = 0;
+    read.speed_lean = read.step_pitch_rate_gain = read.step_roll_rate_gain = read.stance_rise = 0;
     int lines[kSettingCount];
     if (!readSettingsFile(path, kSettings, read, error, lines)) return false;
     const std::string problem = checkWalkParameters(read);

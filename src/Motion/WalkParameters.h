@@ -49,6 +49,11 @@ struct WalkParameters {
     double speed_lean = 0;
     double step_pitch_rate_gain = 0;
     double step_roll_rate_gain = 0;
+    // Optional (0 when left out): the hips rise over the supporting foot so that the supporting
+    // leg keeps the length it has at the step's ends, walking forwards and backwards (1: all
+    // the way, 0: the hips stay at hip_height). The knees then bend and stretch much less in a
+    // step, which the joints' top speed limits at a fast walk.
+    double stance_rise = 0;
 
     // The arms swing against the legs: degrees of shoulder pitch per metre of the opposite
     // foot ahead of the body.

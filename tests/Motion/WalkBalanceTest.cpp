@@ -1,7 +1,8 @@
 // The walk engine's optional balance settings: left out, the engine walks exactly as it did
 // before they existed (its outputs over a scripted walk, recorded then in
 // tests/data/walk_engine_outputs.txt by tests/support/ScriptedWalk.h); given, the torso leans
-// with the speed and the torso's rate of tipping moves the footholds.
+// with the speed, the torso's rate of tipping moves the footholds and the hips rise over the
+// supporting foot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,7 +75,8 @@ TEST(WalkBalance, WithoutTheOptionalSettingsTheEngineWalksAsRecorded) {
     };
     const Case cases[] = {{"speed_lean", &WalkParameters::speed_lean, 5},
                           {"step_pitch_rate_gain", &WalkParameters::step_pitch_rate_gain, 0.0002},
-                          {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, 0.0002}};
+                          {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, 0.0002},
+                          {"stance_rise", &WalkParameters::stance_rise, 1}};
     for (const Case& c : cases) {
         WalkParameters given = p;
         given.*c.member = c.value;
@@ -175,5 +177,53 @@ TEST(WalkBalance, TheRateOfTippingMovesTheFootholds) {
             EXPECT_NEAR(b.bodyY() - a.bodyY(), c.left, 2e-4);
         }
         EXPECT_GE(checked, 3);
+    }
+}
+
+// Walking forwards or backwards at the top speed with stance_rise 1, the knees bend and stretch
+// less over a step than with the hips level; stepping in place nothing rises. The knee is the
+// leg's fourth joint.
+TEST(WalkBalance, TheHipsRiseOverTheSupportingFootSoThatTheKneesBendLess) {
+    const WalkParameters level = shippedParameters();
+    WalkParameters rising = level;
+    rising.stance_rise = 1;
+    struct Case {
+        const char* label;
+        double forward;
+    };
+    const Case cases[] = {
+        {"forwards", level.max_forward}, {"backwards", -level.max_backward}, {"in place", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The knees' largest and smallest bends over the steps at speed: supporting, swinging.
+        struct Range {
+            double low = 1e9, high = -1e9;
+            void add(double v) { low = std::min(low, v), high = std::max(high, v); }
+            double span() const { return high - low; }
+        };
+        Range ranges[2][2];  // [rising][swinging]
+        for (int r = 0; r < 2; ++r) {
+            WalkEngine engine(r ? rising : level);
+            startInPlace(engine);
+            engine.setVelocity(c.forward, 0, 0);
+            for (int tick = 0; tick < 200; ++tick) {
+                WalkSensors s;
+                s.pitchTilt = level.torso_lean;
+                engine.tick(s);
+                if (tick < 80) continue;
+                const int support = engine.leftSupport() ? 1 : 0;
+                ranges[r][0].add(engine.output().leg[support].joint[3]);
+                ranges[r][1].add(engine.output().leg[1 - support].joint[3]);
+            }
+        }
+        if (c.forward == 0) {
+            EXPECT_NEAR(ranges[1][0].span(), ranges[0][0].span(), 1e-9);
+            EXPECT_NEAR(ranges[1][1].span(), ranges[0][1].span(), 1e-9);
+            continue;
+        }
+        // The sway over the foot still changes the leg's length a little (the rise follows the
+        // foot's distance ahead only), most at the long steps forwards.
+        EXPECT_LT(ranges[1][0].span(), 0.8 * ranges[0][0].span());
+        EXPECT_LT(ranges[1][1].span(), 0.95 * ranges[0][1].span());
     }
 }
