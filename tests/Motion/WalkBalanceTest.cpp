@@ -1,6 +1,7 @@
 // The walk engine's optional balance settings: left out, the engine walks exactly as it did
-// before they existed (its outputs over a scripted walk, recorded then in
-// tests/data/walk_engine_outputs.txt by tests/support/ScriptedWalk.h); given, the torso leans
+// before they existed (its outputs over a scripted walk with the walk.conf of then,
+// tests/data/walk_engine_outputs.conf, recorded in tests/data/walk_engine_outputs.txt by
+// tests/support/ScriptedWalk.h); given, the torso leans
 // with the speed, the torso's rate of tipping moves the footholds and the hips rise over the
 // supporting foot.
 #include <gtest/gtest.h>
@@ -62,8 +63,11 @@ void startInPlace(WalkEngine& engine) {
 TEST(WalkBalance, WithoutTheOptionalSettingsTheEngineWalksAsRecorded) {
     const std::vector<double> recorded = recordedOutputs();
     ASSERT_EQ(recorded.size(), 450u * 14u) << "tests/data/walk_engine_outputs.txt";
-    const WalkParameters p = shippedParameters();
-    ASSERT_EQ(p.speed_lean, 0);
+    WalkParameters p;
+    std::string error;
+    ASSERT_TRUE(
+        readWalkParameters(std::string(TEST_DATA_DIR) + "/walk_engine_outputs.conf", p, error))
+        << error;
     // Beyond rounding (the compiler may order a sum differently), nothing changed.
     EXPECT_LT(largestDifference(numbersOf(scriptedWalkOutputs(p)), recorded), 1e-9);
 
@@ -184,7 +188,8 @@ TEST(WalkBalance, TheRateOfTippingMovesTheFootholds) {
 // less over a step than with the hips level; stepping in place nothing rises. The knee is the
 // leg's fourth joint.
 TEST(WalkBalance, TheHipsRiseOverTheSupportingFootSoThatTheKneesBendLess) {
-    const WalkParameters level = shippedParameters();
+    WalkParameters level = shippedParameters();
+    level.stance_rise = 0;
     WalkParameters rising = level;
     rising.stance_rise = 1;
     struct Case {

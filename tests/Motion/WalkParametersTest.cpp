@@ -2,6 +2,7 @@
 // are made by editing the shipped text, so the tests follow the settings as they change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -174,15 +175,6 @@ TEST(WalkParameters, TheStrideScaleLeftOutIsOne) {
 // The optional settings of the balance may be left out: they then do nothing (0), as before they
 // existed, whatever the struct held; given, each is read.
 TEST(WalkParameters, TheOptionalBalanceSettingsLeftOutAreZero) {
-    WalkParameters expected;
-    std::string error;
-    ASSERT_TRUE(readWalkParameters(kShipped, expected, error)) << error;
-    WalkParameters p = sentinel();
-    ASSERT_TRUE(readWalkParameters(kShipped, p, error)) << error;
-    EXPECT_EQ(p.speed_lean, 0);
-    EXPECT_EQ(p.step_pitch_rate_gain, 0);
-    EXPECT_EQ(p.step_roll_rate_gain, 0);
-    EXPECT_TRUE(same(p, expected));
     struct Case {
         const char* name;
         double WalkParameters::*member;
@@ -190,9 +182,24 @@ TEST(WalkParameters, TheOptionalBalanceSettingsLeftOutAreZero) {
     };
     const Case cases[] = {{"speed_lean", &WalkParameters::speed_lean, -4.5},
                           {"step_pitch_rate_gain", &WalkParameters::step_pitch_rate_gain, 0.0001},
-                          {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, -0.0002}};
-    const ShippedFile shipped;
+                          {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, -0.0002},
+                          {"stance_rise", &WalkParameters::stance_rise, 0.25}};
+    // The shipped file without them.
+    ShippedFile shipped;
+    for (const Case& c : cases) {
+        const auto sets = [&](const std::string& line) { return line.rfind(c.name, 0) == 0; };
+        shipped.text.erase(std::remove_if(shipped.text.begin(), shipped.text.end(), sets),
+                           shipped.text.end());
+    }
     TempFolder folder;
+    const std::string without = folder.write("walk.conf", joined(shipped.text));
+    WalkParameters expected;
+    std::string error;
+    ASSERT_TRUE(readWalkParameters(without, expected, error)) << error;
+    WalkParameters p = sentinel();
+    ASSERT_TRUE(readWalkParameters(without, p, error)) << error;
+    for (const Case& c : cases) EXPECT_EQ(p.*c.member, 0) << c.name;
+    EXPECT_TRUE(same(p, expected));
     for (const Case& c : cases) {
         std::vector<std::string> text = shipped.text;
         std::ostringstream line;
