@@ -317,16 +317,14 @@ void WalkEngine::tick(const WalkSensors& raw) {
     }
 }
 
-double WalkEngine::hipsHeight() const {
-    // Over the supporting foot the hips rise to the leg's length at the step's ends (its foot
-    // half a stride ahead of or behind the hips), smoothly: an arc that kept the length exactly
-    // would turn the body's fall into a rise at each touch-down at once, a jolt the feet do not
-    // stand.
+double WalkEngine::hipsHeight(double supportAhead) const {
+    // The supporting leg's length at the step's ends (its foot half a stride ahead of or behind
+    // the hips), kept as the foot passes under the hips.
     const double halfStride = stride_ / 2;
-    const double ends = std::sqrt(p_.hip_height * p_.hip_height + halfStride * halfStride);
-    const double top = std::min(ends, kLegLength - 0.002);
-    const double bump = std::sin(M_PI * clamp(phase_ / stepDuration_, 0, 1));
-    return p_.hip_height + p_.stance_rise * (top - p_.hip_height) * bump * bump;
+    const double kept = p_.hip_height * p_.hip_height + halfStride * halfStride;
+    const double lowest = 0.5 * p_.hip_height;  // a foot farther out than the step's ends
+    const double height = std::sqrt(std::max(lowest * lowest, kept - supportAhead * supportAhead));
+    return p_.hip_height + p_.stance_rise * (std::min(height, kLegLength - 0.002) - p_.hip_height);
 }
 
 double WalkEngine::lean() const { return p_.torso_lean + p_.speed_lean * current_.forward; }
@@ -348,7 +346,7 @@ void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
         FootPose level;
         level.x = feet[k].x - p_.com_offset;
         level.y = feet[k].y - (left ? kHipOffsetY : -kHipOffsetY);
-        level.z = -hipsHeight() + feet[k].lift;
+        level.z = -hipsHeight(feet[0].x) + feet[k].lift;
         level.yaw = feet[k].yaw;
         if (k == 0 || !stepping) {
             // The ankles push against the way the torso tips.

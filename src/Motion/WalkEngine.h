@@ -91,8 +91,8 @@ class WalkEngine {
     void computeStep(double t);
     void standingPosture();
     void solve(const WalkSensors& sensors, bool stepping);
-    // The hip joints' height over the ankles at this point of the step.
-    double hipsHeight() const;
+    // The hip joints' height over the ankles with the supporting foot this far ahead of the body.
+    double hipsHeight(double supportAhead) const;
     // The torso's forward lean at the current speed, degrees.
     double lean() const;
 

@@ -226,8 +226,9 @@ TEST(WalkBalance, TheHipsRiseOverTheSupportingFootSoThatTheKneesBendLess) {
             EXPECT_NEAR(ranges[1][1].span(), ranges[0][1].span(), 1e-9);
             continue;
         }
-        // The rise is a smooth bump, not the arc that would keep the leg's length exactly.
-        EXPECT_LT(ranges[1][0].span(), 0.9 * ranges[0][0].span());
+        // The sway over the foot still changes the leg's length a little (the rise follows the
+        // foot's distance ahead only), most at the long steps forwards.
+        EXPECT_LT(ranges[1][0].span(), 0.8 * ranges[0][0].span());
         EXPECT_LT(ranges[1][1].span(), 0.95 * ranges[0][1].span());
     }
 }
