@@ -165,6 +165,7 @@ std::string readSettings(int argc, char** argv, Settings& s) {
         }
         if (!ok) return "bad value '" + value + "' for " + name;
     }
+    if (!s.trace.empty() && s.walk.empty()) return "--trace needs --walk";
     return "";
 }
 
@@ -377,6 +378,10 @@ int main(int argc, char** argv) {
         engine.reset(new WalkEngine(parameters));
         std::fill(std::begin(coefficients), std::end(coefficients), 0.0);
     } else if (!readTuningFile(settings.pso, coefficients)) {
+        return EXIT_FAILURE;
+    }
+    if (!settings.trace.empty() && !std::ofstream(settings.trace)) {
+        std::cerr << "walk_trial: cannot write the trace to " << settings.trace << std::endl;
         return EXIT_FAILURE;
     }
     std::signal(SIGPIPE, SIG_IGN);
