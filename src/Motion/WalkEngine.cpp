@@ -322,8 +322,10 @@ double WalkEngine::hipsHeight(double supportAhead) const {
     // the hips), kept as the foot passes under the hips.
     const double halfStride = stride_ / 2;
     const double kept = p_.hip_height * p_.hip_height + halfStride * halfStride;
-    const double lowest = 0.5 * p_.hip_height;  // a foot farther out than the step's ends
-    const double height = std::sqrt(std::max(lowest * lowest, kept - supportAhead * supportAhead));
+    // Never lower than hip_height: a foot farther out than this step's ends (the first step of
+    // a slowing walk) would otherwise drop the hips and bend the swinging ankle past its range.
+    const double height =
+        std::sqrt(std::max(p_.hip_height * p_.hip_height, kept - supportAhead * supportAhead));
     return p_.hip_height + p_.stance_rise * (std::min(height, kLegLength - 0.002) - p_.hip_height);
 }
 
@@ -340,13 +342,14 @@ void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
     feet[1] = {swingX_ - bodyX_, swingY_ - bodyY_, swingYaw_ - bodyYaw_, swingLift_};
     rotate(-bodyYaw_, feet[1].x, feet[1].y);
 
+    hipHeight_ = hipsHeight(feet[0].x);
     for (int k = 0; k < 2; ++k) {
         const bool left = (k == 0) == leftSupport_;
         const int side = left ? 1 : 0;
         FootPose level;
         level.x = feet[k].x - p_.com_offset;
         level.y = feet[k].y - (left ? kHipOffsetY : -kHipOffsetY);
-        level.z = -hipsHeight(feet[0].x) + feet[k].lift;
+        level.z = -hipHeight_ + feet[k].lift;
         level.yaw = feet[k].yaw;
         if (k == 0 || !stepping) {
             // The ankles push against the way the torso tips.

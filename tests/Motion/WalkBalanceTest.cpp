@@ -22,10 +22,12 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The shipped walk without the optional balance settings, which each test sets as it needs.
 WalkParameters shippedParameters() {
     WalkParameters p;
     std::string error;
     EXPECT_TRUE(readWalkParameters(std::string(CONFIG_DIR) + "/walk.conf", p, error)) << error;
+    p.speed_lean = p.step_pitch_rate_gain = p.step_roll_rate_gain = p.stance_rise = 0;
     return p;
 }
 
