@@ -26,7 +26,7 @@ inline std::string scriptedWalkOutputs(const WalkParameters& parameters) {
     int cycle = 0;
     const auto tick = [&] {
         WalkSensors sensors;
-        const double t = cycle * WalkEngine::kCycleSeconds;
+        const double t = cycle * kCycleSeconds;
         sensors.pitchRate = 30 * std::sin(11 * t);
         sensors.rollRate = 40 * std::cos(17 * t);
         sensors.pitchTilt = parameters.torso_lean + 3 * std::sin(5 * t);
