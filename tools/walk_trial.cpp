@@ -19,6 +19,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -46,7 +47,8 @@ const char* const kUsage =
     "usage: walk_trial [--host HOST] [--port PORT] [--number N] [--team NAME] [--pso FILE]\n"
     "                  [--start X,Y,HEADING] [--gain G] [--waypoints X,Y;X,Y;...]\n"
     "                  [--duration SECONDS] [--walk FILE] [--side G] [--turn R]\n"
-    "                  [--stop-after SECONDS] [--ball X,Y] [--check-walk FILE] [--help]\n"
+    "                  [--stop-after SECONDS] [--ball X,Y] [--check-walk FILE] [--trace FILE]\n"
+    "                  [--help]\n"
     "  --pso        the gait's tuning file (default pso.in in the working directory)\n"
     "  --start      where to be beamed: field metres and degrees (default -8,0,0)\n"
     "  --gain       top forward gain of the straight course, 0 to 2 (default 1.0)\n"
@@ -62,6 +64,8 @@ const char* const kUsage =
     "  --ball       walk up to the ball lying at this field point, line up and kick it\n"
     "  --check-walk read this walk.conf as the player does and exit: status 0 when it is sound,\n"
     "               1 with the reader's message otherwise\n"
+    "  --trace      write one line a cycle of the walk engine's state and the torso's sensors\n"
+    "               to this file (walk engine only), to see how a walk falls\n"
     "  --help       print this text and exit\n";
 
 struct Settings {
@@ -81,6 +85,7 @@ struct Settings {
     bool ball = false;
     double ballAt[2] = {0, 0};
     std::string checkWalk;
+    std::string trace;
     bool help = false;
 };
 
@@ -151,18 +156,28 @@ std::string readSettings(int argc, char** argv, Settings& s) {
         } else if (name == "--check-walk") {
             s.checkWalk = value;
             ok = !value.empty();
+        } else if (name == "--trace") {
+            s.trace = value;
+            ok = !value.empty();
         } else {
             return "unknown option " + name;
         }
         if (!ok) return "bad value '" + value + "' for " + name;
     }
+    if (!s.trace.empty() && s.walk.empty()) return "--trace needs --walk";
     return "";
 }
 
 class TrialWalker : public AdvancedAgent {
   public:
     TrialWalker(WorldModel* world, Connection* connection, const Settings& settings)
-        : AdvancedAgent(world, connection), settings_(settings) {}
+        : AdvancedAgent(world, connection), settings_(settings) {
+        if (!settings.trace.empty()) {
+            trace_.open(settings.trace);
+            trace_ << "t support phase forward pitch_rate roll_rate lean body_x swing_x lift"
+                      " hip_pitch_target hip_pitch knee_target knee\n";
+        }
+    }
 
     // One cycle: receive, register in the first one, update, act, answer. False once the
     // connection is gone.
@@ -171,6 +186,7 @@ class TrialWalker : public AdvancedAgent {
         if (!init) init = initial();
         Update();
         decide();
+        writeTrace();
         send();
         return received;
     }
@@ -293,12 +309,29 @@ class TrialWalker : public AdvancedAgent {
         }
     }
 
+    // The swinging leg's hip pitch and knee (targets and the angles the server reports) show
+    // whether the joints keep up with the step.
+    void writeTrace() {
+        if (!trace_.is_open() || walkEngine == nullptr || !wm->isPlayOn() || done_) return;
+        const WalkEngine& e = *walkEngine;
+        const int swing = e.leftSupport() ? 0 : 1;
+        const LegAngles& target = e.output().leg[swing];
+        trace_ << cycles_ * kCycleSeconds << ' ' << (e.leftSupport() ? 'L' : 'R') << ' '
+               << e.stepPhase() << ' ' << e.velocity().forward << ' '
+               << -wm->GyroAngle.get(0) / kCycleSeconds << ' '
+               << -wm->GyroAngle.get(1) / kCycleSeconds << ' ' << forwardLean() << ' ' << e.bodyX()
+               << ' ' << e.swingX() << ' ' << e.swingLift() << ' ' << target.joint[2] << ' '
+               << leg[swing][2].currentAngle << ' ' << target.joint[3] << ' '
+               << leg[swing][3].currentAngle << std::endl;  // the driver is killed at the end
+    }
+
     void finish(const char* why) {
         done_ = true;
         std::cerr << why << " after " << cycles_ * kCycleSeconds << " s" << std::endl;
     }
 
     const Settings& settings_;
+    std::ofstream trace_;
     bool beamed_ = false;
     bool fell_ = false;
     bool done_ = false;
@@ -344,6 +377,10 @@ int main(int argc, char** argv) {
         engine.reset(new WalkEngine(parameters));
         std::fill(std::begin(coefficients), std::end(coefficients), 0.0);
     } else if (!readTuningFile(settings.pso, coefficients)) {
+        return EXIT_FAILURE;
+    }
+    if (!settings.trace.empty() && !std::ofstream(settings.trace)) {
+        std::cerr << "walk_trial: cannot write the trace to " << settings.trace << std::endl;
         return EXIT_FAILURE;
     }
     std::signal(SIGPIPE, SIG_IGN);

@@ -15,6 +15,9 @@ constexpr double kClosestFeet = 0.095;
 constexpr double kMostPlacementCorrection = 0.04;
 // Tilt from the gyroscope alone drifts; each cycle it moves this share towards the accelerometer.
 constexpr double kTiltFromAccelerometer = 0.05;
+// The rates that move the footholds are smoothed: each cycle they move this share towards the
+// gyroscope's (its readings jitter by tens of degrees per second from cycle to cycle).
+constexpr double kRateSmoothing = 0.4;
 // A velocity this small counts as standing still.
 constexpr double kStill = 1e-6;
 
@@ -74,6 +77,7 @@ void WalkEngine::reset() {
     stepDuration_ = stepSeconds_;
     pitchTilt_ = p_.torso_lean;
     rollTilt_ = 0;
+    pitchRate_ = rollRate_ = 0;
     standingPosture();
     WalkSensors level;
     level.pitchTilt = p_.torso_lean;
@@ -220,10 +224,13 @@ void WalkEngine::computeStep(double t) {
     bodyYaw_ = bodyStartYaw_ + (bodyEndYaw_ - bodyStartYaw_) * smooth(s);
 
     // Tilt moves the landing: a body falling forwards or sideways is caught by a longer step.
-    const double correctX = clampTo(p_.step_pitch_gain * (pitchTilt_ - p_.torso_lean),
-                                    -kMostPlacementCorrection, kMostPlacementCorrection);
+    // So does tipping: the capture point lies ahead of a body by its speed.
+    const double correctX =
+        clampTo(p_.step_pitch_gain * (pitchTilt_ - lean()) + p_.step_pitch_rate_gain * pitchRate_,
+                -kMostPlacementCorrection, kMostPlacementCorrection);
     const double correctY =
-        clampTo(p_.step_roll_gain * rollTilt_, -kMostPlacementCorrection, kMostPlacementCorrection);
+        clampTo(p_.step_roll_gain * rollTilt_ + p_.step_roll_rate_gain * rollRate_,
+                -kMostPlacementCorrection, kMostPlacementCorrection);
     const double landX = landX_ + correctX;
     double landY = landY_ + correctY;
     // Never onto or across the supporting foot.
@@ -250,6 +257,8 @@ void WalkEngine::tick(const WalkSensors& raw) {
     sensors.rollRate = finiteOr0(raw.rollRate);
     pitchTilt_ += sensors.pitchRate * kCycleSeconds;
     rollTilt_ += sensors.rollRate * kCycleSeconds;
+    pitchRate_ += kRateSmoothing * (sensors.pitchRate - pitchRate_);
+    rollRate_ += kRateSmoothing * (sensors.rollRate - rollRate_);
     // A tilt that is not a number leaves the estimate to the gyroscope for this cycle.
     if (std::isfinite(raw.pitchTilt))
         pitchTilt_ += kTiltFromAccelerometer * (raw.pitchTilt - pitchTilt_);
@@ -308,6 +317,20 @@ void WalkEngine::tick(const WalkSensors& raw) {
     }
 }
 
+double WalkEngine::hipsHeight(double supportAhead) const {
+    // The supporting leg's length at the step's ends (its foot half a stride ahead of or behind
+    // the hips), kept as the foot passes under the hips.
+    const double halfStride = stride_ / 2;
+    const double kept = p_.hip_height * p_.hip_height + halfStride * halfStride;
+    // Never lower than hip_height: a foot farther out than this step's ends (the first step of
+    // a slowing walk) would otherwise drop the hips and bend the swinging ankle past its range.
+    const double height =
+        std::sqrt(std::max(p_.hip_height * p_.hip_height, kept - supportAhead * supportAhead));
+    return p_.hip_height + p_.stance_rise * (std::min(height, kLegLength - 0.002) - p_.hip_height);
+}
+
+double WalkEngine::lean() const { return p_.torso_lean + p_.speed_lean * current_.forward; }
+
 void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
     // Feet relative to the body, in the body's frame; then relative to each hip joint with the
     // torso leaning forwards.
@@ -319,20 +342,21 @@ void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
     feet[1] = {swingX_ - bodyX_, swingY_ - bodyY_, swingYaw_ - bodyYaw_, swingLift_};
     rotate(-bodyYaw_, feet[1].x, feet[1].y);
 
+    hipHeight_ = hipsHeight(feet[0].x);
     for (int k = 0; k < 2; ++k) {
         const bool left = (k == 0) == leftSupport_;
         const int side = left ? 1 : 0;
         FootPose level;
         level.x = feet[k].x - p_.com_offset;
         level.y = feet[k].y - (left ? kHipOffsetY : -kHipOffsetY);
-        level.z = -p_.hip_height + feet[k].lift;
+        level.z = -hipHeight_ + feet[k].lift;
         level.yaw = feet[k].yaw;
         if (k == 0 || !stepping) {
             // The ankles push against the way the torso tips.
             level.pitch = -p_.ankle_pitch_gain * sensors.pitchRate;
             level.roll = -p_.ankle_roll_gain * sensors.rollRate;
         }
-        const FootPose pose = inLeaningTorso(level, p_.torso_lean);
+        const FootPose pose = inLeaningTorso(level, lean());
         solveLeg(pose, left, out_.leg[side]);
         double& hipRoll = out_.leg[side].joint[1];
         hipRoll = clampTo(hipRoll - p_.hip_roll_gain * sensors.rollRate, kLegJointMin[side][1],

@@ -81,6 +81,10 @@ class WalkEngine {
     double swingX() const { return swingX_; }
     double swingY() const { return swingY_; }
     double swingLift() const { return swingLift_; }
+    // The hip joints' height over the supporting ankle this cycle (stance_rise lifts it).
+    double hipHeight() const { return hipHeight_; }
+    // The torso's forward lean against the legs at the current speed, degrees (speed_lean).
+    double lean() const;
 
   private:
     enum class State { Idle, Blending, Stepping, Stood };
@@ -91,6 +95,8 @@ class WalkEngine {
     void computeStep(double t);
     void standingPosture();
     void solve(const WalkSensors& sensors, bool stepping);
+    // The hip joints' height over the ankles with the supporting foot this far ahead of the body.
+    double hipsHeight(double supportAhead) const;
 
     WalkParameters p_;
     LinearInvertedPendulum pendulum_;
@@ -118,9 +124,12 @@ class WalkEngine {
     // This cycle's placement.
     double bodyX_ = 0, bodyY_ = 0, bodyYaw_ = 0;
     double swingX_ = 0, swingY_ = 0, swingYaw_ = 0, swingLift_ = 0;
+    double hipHeight_ = 0;
 
     // Tilt from the gyroscope, pulled slowly towards the accelerometer's.
     double pitchTilt_ = 0, rollTilt_ = 0;
+    // The gyroscope's rates, smoothed, for the footholds.
+    double pitchRate_ = 0, rollRate_ = 0;
 
     WalkOutput out_;
     WalkOutput previous_;

@@ -36,6 +36,10 @@ const Setting kSettings[] = {
     {"hip_roll_gain", &WalkParameters::hip_roll_gain, -1, 1},
     {"step_pitch_gain", &WalkParameters::step_pitch_gain, -0.05, 0.05},
     {"step_roll_gain", &WalkParameters::step_roll_gain, -0.05, 0.05},
+    {"speed_lean", &WalkParameters::speed_lean, -30, 30, true},
+    {"step_pitch_rate_gain", &WalkParameters::step_pitch_rate_gain, -0.002, 0.002, true},
+    {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, -0.002, 0.002, true},
+    {"stance_rise", &WalkParameters::stance_rise, 0, 1, true},
     {"arm_swing", &WalkParameters::arm_swing, -500, 500},
     {"joint_gain", &WalkParameters::joint_gain, 1, 150},
     {"joint_lead", &WalkParameters::joint_lead, 0, 3},
@@ -63,6 +67,14 @@ std::string checkWalkParameters(const WalkParameters& p) {
             return std::string(setting.name) + ": " + number(value) + " is outside " +
                    number(setting.min) + " to " + number(setting.max);
     }
+    // The lean at the top speeds forwards and backwards stays within torso_lean's own range.
+    const Setting& lean = *findSetting("torso_lean");
+    for (const double speed : {p.max_forward, -p.max_backward}) {
+        const double leaning = p.torso_lean + p.speed_lean * speed;
+        if (!(leaning >= lean.min && leaning <= lean.max))
+            return "speed_lean: the torso leans " + number(leaning) + " degrees at " +
+                   number(speed) + " m/s, outside " + number(lean.min) + " to " + number(lean.max);
+    }
     // The longest step must stay within the leg's reach at the walking height, with the body
     // between the feet: each foot then reaches half a step ahead of or behind the hips.
     const double reach = std::sqrt(kLegLength * kLegLength - p.hip_height * p.hip_height);
@@ -87,8 +99,9 @@ std::string checkWalkParameters(const WalkParameters& p) {
 
 bool readWalkParameters(const std::string& path, WalkParameters& parameters, std::string& error) {
     WalkParameters read = parameters;
-    // A file without the optional setting walks as before it existed.
+    // A file without an optional setting walks as before it existed.
     read.stride_scale = 1;
+    read.speed_lean = read.step_pitch_rate_gain = read.step_roll_rate_gain = read.stance_rise = 0;
     int lines[kSettingCount];
     if (!readSettingsFile(path, kSettings, read, error, lines)) return false;
     const std::string problem = checkWalkParameters(read);

@@ -5,8 +5,8 @@
 
 // The walk engine's settings, read once at start from walk.conf. Lengths in metres, angles in
 // degrees, times in seconds. The names in the file are the member names; the file must give
-// every one but the optional stride_scale, and the values here are those of the shipped
-// config/walk.conf.
+// every one but the optional ones (stride_scale, speed_lean and the two rate gains of the
+// footholds), and the values here are those of the shipped config/walk.conf.
 struct WalkParameters {
     // Timing and shape of a step.
     double step_duration = 0.18;  // one step, lift-off to touch-down of the swinging foot
@@ -43,6 +43,17 @@ struct WalkParameters {
     double hip_roll_gain = 0.0;
     double step_pitch_gain = 0.002;
     double step_roll_gain = 0.001;
+    // Optional (0 when left out, as before they existed): the torso leans this much more per
+    // m/s of forward walking (degrees per m/s), and the torso's rate of tipping moves the next
+    // foothold as its tilt does (metres per degree/second: the capture point's velocity term).
+    double speed_lean = 0;
+    double step_pitch_rate_gain = 0;
+    double step_roll_rate_gain = 0;
+    // Optional (0 when left out): the hips rise over the supporting foot so that the supporting
+    // leg keeps the length it has at the step's ends, walking forwards and backwards (1: all
+    // the way, 0: the hips stay at hip_height). The knees then bend and stretch much less in a
+    // step, which the joints' top speed limits at a fast walk.
+    double stance_rise = 0;
 
     // The arms swing against the legs: degrees of shoulder pitch per metre of the opposite
     // foot ahead of the body.

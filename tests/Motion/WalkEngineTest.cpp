@@ -154,12 +154,12 @@ bool betweenSoles(const Pose2& a, const Pose2& b, double x, double y) {
 struct Tick {
     WalkOutput out;
     bool leftSupport, stepEnded, walking, stood;
-    double bodyX, bodyY, swingX, swingY, swingLift;
+    double bodyX, bodyY, swingX, swingY, swingLift, hipHeight, lean;
 };
 
 Tick record(const WalkEngine& e) {
-    return {e.output(), e.leftSupport(), e.stepEnded(), e.walking(), e.stood(),
-            e.bodyX(),  e.bodyY(),       e.swingX(),    e.swingY(),  e.swingLift()};
+    return {e.output(), e.leftSupport(), e.stepEnded(), e.walking(),   e.stood(),     e.bodyX(),
+            e.bodyY(),  e.swingX(),      e.swingY(),    e.swingLift(), e.hipHeight(), e.lean()};
 }
 
 // One tick as seen on the ground.
@@ -413,14 +413,15 @@ TEST_P(WalkEngineCommand, LegTargetsPutTheFeetWhereTheStepPlacesThemWithLevelSol
     for (std::size_t k = 0; k < run.ticks.size(); ++k) {
         const Tick& t = run.ticks[k];
         const int support = t.leftSupport ? 1 : 0;
-        const Foot standing = footOf(p, t.out, support);
-        const Foot swinging = footOf(p, t.out, 1 - support);
+        WalkParameters leaning = p;  // the torso leans more at speed
+        leaning.torso_lean = t.lean;
+        const Foot standing = footOf(leaning, t.out, support);
+        const Foot swinging = footOf(leaning, t.out, 1 - support);
         // The step's placement in the body's upright frame: the body turned by -yaw of the
         // supporting sole against the supporting foot.
-        const Vec3 wantStanding = turnZ(Vec3{-t.bodyX, -t.bodyY, -p.hip_height}, standing.yaw);
-        const Vec3 wantSwinging =
-            turnZ(Vec3{t.swingX - t.bodyX, t.swingY - t.bodyY, -p.hip_height + t.swingLift},
-                  standing.yaw);
+        const Vec3 wantStanding = turnZ(Vec3{-t.bodyX, -t.bodyY, -t.hipHeight}, standing.yaw);
+        const Vec3 wantSwinging = turnZ(
+            Vec3{t.swingX - t.bodyX, t.swingY - t.bodyY, -t.hipHeight + t.swingLift}, standing.yaw);
         for (const auto& pair : {std::make_pair(standing.ankle, wantStanding),
                                  std::make_pair(swinging.ankle, wantSwinging)}) {
             const double error = std::sqrt(std::pow(pair.first.x - pair.second.x, 2) +
@@ -648,6 +649,8 @@ TEST(WalkEngine, AStepIsWhatTheVelocityCoversOverItsWholeCycles) {
             p.step_duration = duration;
             p.stride_scale = scale;
             p.max_forward = 0.8;
+            // The sensors read the standing lean: no correction of the footholds for tipping.
+            p.speed_lean = p.step_pitch_rate_gain = 0;
             ASSERT_EQ(checkWalkParameters(p), "");
             EXPECT_NEAR(stepSeconds(p), std::ceil(duration / kDt - 1e-6) * kDt, 1e-12);
             WalkEngine engine(p);

@@ -2,6 +2,7 @@
 // are made by editing the shipped text, so the tests follow the settings as they change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,55 @@ TEST(WalkParameters, TheStrideScaleLeftOutIsOne) {
     EXPECT_EQ(p.stride_scale, 1.2);
 }
 
+// The optional settings of the balance may be left out: they then do nothing (0), as before they
+// existed, whatever the struct held; given, each is read.
+TEST(WalkParameters, TheOptionalBalanceSettingsLeftOutAreZero) {
+    struct Case {
+        const char* name;
+        double WalkParameters::*member;
+        double value;
+    };
+    const Case cases[] = {{"speed_lean", &WalkParameters::speed_lean, -4.5},
+                          {"step_pitch_rate_gain", &WalkParameters::step_pitch_rate_gain, 0.0001},
+                          {"step_roll_rate_gain", &WalkParameters::step_roll_rate_gain, -0.0002},
+                          {"stance_rise", &WalkParameters::stance_rise, 0.25}};
+    // The shipped file without them.
+    ShippedFile shipped;
+    for (const Case& c : cases) {
+        const auto sets = [&](const std::string& line) { return line.rfind(c.name, 0) == 0; };
+        shipped.text.erase(std::remove_if(shipped.text.begin(), shipped.text.end(), sets),
+                           shipped.text.end());
+    }
+    TempFolder folder;
+    const std::string without = folder.write("walk.conf", joined(shipped.text));
+    WalkParameters expected;
+    std::string error;
+    ASSERT_TRUE(readWalkParameters(without, expected, error)) << error;
+    WalkParameters p = sentinel();
+    ASSERT_TRUE(readWalkParameters(without, p, error)) << error;
+    for (const Case& c : cases) EXPECT_EQ(p.*c.member, 0) << c.name;
+    EXPECT_TRUE(same(p, expected));
+    for (const Case& c : cases) {
+        std::vector<std::string> text = shipped.text;
+        std::ostringstream line;
+        line << c.name << ' ' << c.value;
+        text.push_back(line.str());
+        const std::string path = folder.write("walk.conf", joined(text));
+        WalkParameters q = sentinel();
+        ASSERT_TRUE(readWalkParameters(path, q, error)) << error;
+        WalkParameters want = expected;
+        want.*c.member = c.value;
+        EXPECT_TRUE(same(q, want)) << c.name;
+    }
+}
+
+// The shipped file with `line` added at its end.
+std::vector<std::string> plus(const ShippedFile& f, const std::string& line) {
+    std::vector<std::string> t = f.text;
+    t.push_back(line);
+    return t;
+}
+
 struct Fault {
     const char* label;
     std::vector<std::string> (*make)(const ShippedFile&);
@@ -299,7 +349,29 @@ INSTANTIATE_TEST_SUITE_P(
                   t[f.lineOf("max_sideways")] = "max_sideways 2";
                   return t;
               },
-              "max_sideways", -1}));
+              "max_sideways", -1},
+        Fault{"a speed lean beyond its range",
+              [](const ShippedFile& f) { return plus(f, "speed_lean 31"); }, "speed_lean", -2},
+        Fault{"a speed lean that tips the torso beyond its range at the top speed",
+              [](const ShippedFile& f) {
+                  std::vector<std::string> t = plus(f, "speed_lean 20");
+                  t[f.lineOf("torso_lean")] = "torso_lean 30";
+                  return t;
+              },
+              "speed_lean", -2},
+        Fault{"a speed lean that tips the torso back too far walking backwards",
+              [](const ShippedFile& f) {
+                  std::vector<std::string> t = plus(f, "speed_lean 30");
+                  t[f.lineOf("torso_lean")] = "torso_lean -15";
+                  return t;
+              },
+              "speed_lean", -2},
+        Fault{"a pitch rate gain beyond its range",
+              [](const ShippedFile& f) { return plus(f, "step_pitch_rate_gain 0.01"); },
+              "step_pitch_rate_gain", -2},
+        Fault{"a roll rate gain that is not a number",
+              [](const ShippedFile& f) { return plus(f, "step_roll_rate_gain nan"); },
+              "step_roll_rate_gain", -2}));
 
 TEST(WalkParameters, NoFileIsAbsentAndChangesNothing) {
     TempFolder folder;

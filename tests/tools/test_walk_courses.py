@@ -214,8 +214,9 @@ def reader_table():
         for name, expression in re.findall(r"constexpr double (\w+) = ([^;\[]+);", f.read()):
             constants[name] = eval(expression, {}, dict(constants))
     with open(os.path.join(toolpath.REPOSITORY, "src", "Motion", "WalkParameters.cpp")) as f:
-        rows = re.findall(r'\{"(\w+)", &WalkParameters::\w+, ([^,]+), ([^,}]+)(?:, true)?\}', f.read())
-    return {name: (eval(low, {}, constants), eval(high, {}, constants)) for name, low, high in rows}
+        rows = re.findall(r'\{"(\w+)", &WalkParameters::\w+, ([^,]+), ([^,}]+)(, true)?\}', f.read())
+    return {name: (eval(low, {}, constants), eval(high, {}, constants), bool(optional))
+            for name, low, high, optional in rows}
 
 
 def driver():
@@ -273,7 +274,9 @@ class WalkConf(unittest.TestCase):
         table = reader_table()
         self.assertIn("max_forward", table)
         shipped = walkconf.read(os.path.join(toolpath.REPOSITORY, "config", "walk.conf"))
-        self.assertEqual(set(shipped), set(table))
+        # The shipped file sets every setting the reader needs, and nothing it does not know.
+        self.assertLessEqual({name for name, row in table.items() if not row[2]}, set(shipped))
+        self.assertLessEqual(set(shipped), set(table))
         for name, (low, high) in walkconf.SEARCH.items():
             with self.subTest(name):
                 self.assertIn(name, table)

@@ -39,6 +39,11 @@ SEARCH = {
     "step_roll_gain": (-0.01, 0.01),
     "joint_gain": (40.0, 150.0),
     "joint_lead": (0.0, 2.0),
+    # Optional settings, searched when the start file sets them.
+    "speed_lean": (-8.0, 8.0),
+    "step_pitch_rate_gain": (-0.0004, 0.0004),
+    "step_roll_rate_gain": (-0.0004, 0.0004),
+    "stance_rise": (0.0, 0.6),
 }
 
 _LINE = re.compile(r"^(\s*)(\S+)(\s+)(\S+)(.*)$")
