@@ -93,6 +93,7 @@ void TeamPlay::decide(Player& player) {
     else
         own = picture_.saidRole() == Role::Waiting ? Role::Support : picture_.saidRole();
     roles_ = assignRoles(input, settings_);
+    defence_ = defend(input, roles_, wm, contact_);
     role_ = roles_.role[player.number - 1];
 
     obstacleCount_ = picture_.obstacles(obstacles_, 2 * kTeamSize);
@@ -116,7 +117,7 @@ void TeamPlay::play(Player& player) {
         case Role::Ball:
         case Role::SetPiece:
             atPlace_ = false;
-            player.Decision();
+            if (!challenge_.walkToGoalSide(player, defence_)) player.Decision();
             break;
         default:
             // The ball play starts afresh when this player next gets the ball.

@@ -1,6 +1,7 @@
 #ifndef BEHAVIOUR_TEAMPLAY_H
 #define BEHAVIOUR_TEAMPLAY_H
 
+#include "Agent/Defending.h"
 #include "Behaviour/Roles.h"
 #include "Behaviour/TeamMessage.h"
 #include "Behaviour/TeamPicture.h"
@@ -48,6 +49,9 @@ class TeamPlay {
     TeamSettings settings_;
     TeamPicture picture_;
     RoleAssignment roles_;
+    DefencePlan defence_;
+    BallContact contact_;
+    Challenge challenge_;
     Role role_ = Role::None;
     TeamPhase lastPhase_ = TeamPhase::PlayOn;
     // After taking a set piece: no second touch before another robot's.

@@ -1,0 +1,72 @@
+#include "Agent/Defending.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Agent/Player.h"
+#include "Kicks/BallPlay.h"
+#include "WorldModel/WorldModel.h"
+
+namespace {
+// At the goal-side point this near, the challenger plays the ball.
+constexpr float kAtChallengePoint = 0.3f;
+// A challenger that got goal-side plays the ball until it is this far from it.
+constexpr float kLeftBall = 1.2f;
+
+float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
+}  // namespace
+
+DefencePlan defend(const RoleInput& team, RoleAssignment& roles, const WorldModel& wm,
+                   BallContact& contact) {
+    DefenceInput in;
+    for (int k = 0; k < kTeamSize; ++k) {
+        in.players[k] = team.players[k];
+        const RobotSighting& seen = wm.opponents[k];
+        in.opponents[k] = DefenceOpponent{seen.known, seen.x, seen.y, seen.seenAt, seen.fallen};
+    }
+    in.goalie = team.goalie;
+    in.ballPlayer = roles.ballPlayer;
+    in.ballKnown = team.ballKnown && team.phase == TeamPhase::PlayOn;
+    in.ballX = team.ballX;
+    in.ballY = team.ballY;
+    in.now = wm.serverTime;
+
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    float own = kNone, opponent = kNone;
+    for (const RoleCandidate& p : in.players) {
+        if (p.known && !p.fallen) own = std::fmin(own, distance(p.x, p.y, in.ballX, in.ballY));
+    }
+    for (const DefenceOpponent& o : in.opponents) {
+        if (usableOpponent(o, in.now) && !o.fallen)
+            opponent = std::fmin(opponent, distance(o.x, o.y, in.ballX, in.ballY));
+    }
+    if (in.ballKnown) contact.update(own, opponent);
+    in.opponentTouchedLast = contact.opponentLast();
+
+    const DefencePlan plan = planDefence(in);
+    applyDefence(plan, roles);
+    return plan;
+}
+
+bool Challenge::walkToGoalSide(Player& player, const DefencePlan& plan) {
+    WorldModel& wm = *player.wm;
+    if (plan.challenger != player.number) {
+        ready_ = false;
+        return false;
+    }
+    const Vector<float, 3> me = wm.getAgent_Pos();
+    const Vector<float, 3> ball = wm.getBall()->getPosition();
+    const float x = me.get(0), y = me.get(1);
+    if (ready_ && distance(x, y, ball.get(0), ball.get(1)) > kLeftBall) ready_ = false;
+    if (!ready_ && (goalSideOf(x, y, ball.get(0), ball.get(1)) ||
+                    distance(x, y, plan.challengeX, plan.challengeY) < kAtChallengePoint))
+        ready_ = true;
+    // A kick from the walk once begun is finished.
+    if (ready_ || player.dste == kWalkKickState) return false;
+    player.dste = 0;
+    player.lineUpState = 0;
+    Vector<float, 3> target;
+    target.setElements(plan.challengeX, plan.challengeY, me.get(2));
+    player.Go_To_Pos(target, 0.05, true);
+    return true;
+}
