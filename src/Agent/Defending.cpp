@@ -12,6 +12,8 @@ namespace {
 constexpr float kAtChallengePoint = 0.3f;
 // A challenger that got goal-side plays the ball until it is this far from it.
 constexpr float kLeftBall = 1.2f;
+// A ball this near the goal line has no room on its goal side: it is played away at once.
+constexpr float kNoGoalSide = 1.0f;
 
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 }  // namespace
@@ -58,6 +60,7 @@ bool Challenge::walkToGoalSide(Player& player, const DefencePlan& plan) {
     const Vector<float, 3> ball = wm.getBall()->getPosition();
     const float x = me.get(0), y = me.get(1);
     if (ready_ && distance(x, y, ball.get(0), ball.get(1)) > kLeftBall) ready_ = false;
+    if (ball.get(0) < kOwnGoalX + kNoGoalSide) ready_ = true;
     if (!ready_ && (goalSideOf(x, y, ball.get(0), ball.get(1)) ||
                     distance(x, y, plan.challengeX, plan.challengeY) < kAtChallengePoint))
         ready_ = true;

@@ -14,9 +14,12 @@ constexpr float kSightingMargin = 0.5f;
 constexpr float kInsideMargin = 0.3f;
 // The challenge starts this far goal-side of the ball, close enough to play it from there.
 constexpr float kChallengeDistance = 0.4f;
-// The cover stands this far behind the ball on its way to the goal, but leaves the goalkeeper
-// this much room in front of the goal.
+// The cover stands this far behind the ball on its way to the goal. With less room than
+// kLeastCover before the goal there is nothing behind the ball to cover.
 constexpr float kCoverDistance = 2.0f;
+constexpr float kLeastCover = 0.5f;
+// Defenders crowding the goal mouth knocked the goalkeeper over or the ball in: the cover and
+// the markers stand no nearer the goal's centre, or the goalkeeper, than this.
 constexpr float kKeeperRoom = 1.5f;
 // A marker stands this far goal-side of its opponent.
 constexpr float kMarkDistance = 0.8f;
@@ -66,6 +69,31 @@ int nearestFree(const DefenceInput& in, float x, float y, Taken taken) {
         }
     }
     return best;
+}
+
+// Moves (x, y) out to kKeeperRoom from (cx, cy) when nearer, away from it (towards the field
+// when on it), and keeps it on the field.
+void keepRoom(float& x, float& y, float cx, float cy) {
+    float dx = x - cx, dy = y - cy;
+    const float d = std::hypot(dx, dy);
+    if (d >= kKeeperRoom) return;
+    if (d < 1e-3f) {
+        dx = 1;
+        dy = 0;
+    } else {
+        dx /= d;
+        dy /= d;
+    }
+    x = cx + dx * kKeeperRoom;
+    y = cy + dy * kKeeperRoom;
+    keepOnField(x, y);
+}
+
+// The goalkeeper's room around the goal's centre and around the goalkeeper itself.
+void leaveKeeperRoom(const DefenceInput& in, float& x, float& y) {
+    keepRoom(x, y, kOwnGoalX, kOwnGoalY);
+    if (in.goalie >= 1 && in.goalie <= kTeamSize && usablePlayer(in.players[in.goalie - 1]))
+        keepRoom(x, y, in.players[in.goalie - 1].x, in.players[in.goalie - 1].y);
 }
 
 }  // namespace
@@ -129,11 +157,14 @@ DefencePlan planDefence(const DefenceInput& in) {
             plan.challenger = in.ballPlayer;
             goalSidePoint(ballX, ballY, kChallengeDistance, plan.challengeX, plan.challengeY);
         }
-        plan.coverer =
-            nearestFree(in, ballX, ballY, [&](int number) { return number == plan.challenger; });
+        const float room = goalDistance(ballX, ballY) - kKeeperRoom;
+        if (room >= kLeastCover) {
+            plan.coverer = nearestFree(in, ballX, ballY,
+                                       [&](int number) { return number == plan.challenger; });
+        }
         if (plan.coverer != 0) {
-            const float room = std::max(0.0f, goalDistance(ballX, ballY) - kKeeperRoom);
             goalSidePoint(ballX, ballY, std::min(kCoverDistance, room), plan.coverX, plan.coverY);
+            leaveKeeperRoom(in, plan.coverX, plan.coverY);
         }
     }
 
@@ -153,6 +184,7 @@ DefencePlan planDefence(const DefenceInput& in) {
         const DefenceOpponent& o = in.opponents[order[n]];
         float x, y;
         goalSidePoint(o.x, o.y, kMarkDistance, x, y);
+        leaveKeeperRoom(in, x, y);
         const int marker = nearestFree(in, x, y, [&](int number) {
             return number == plan.challenger || number == plan.coverer || number == in.ballPlayer ||
                    plan.marks[number - 1] >= 0;

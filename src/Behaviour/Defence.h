@@ -67,9 +67,11 @@ bool goalSideOf(float px, float py, float ballX, float ballY);
 // The defence for one cycle. When an opponent has the ball (the nearest robot to it is a
 // standing opponent, or an opponent touched it last), the ball player challenges from the goal
 // side (unless it is the goalkeeper), the standing outfield player next nearest the ball covers
-// the space behind, and the other standing outfield players mark the opponents nearest the own
-// goal, each the nearest free one to its opponent. Opponents within the always-marked range of
-// the goal are marked also when nobody has the ball. Ties go to the lower number. Pure.
+// the space behind (when there is room before the goal), and the other standing outfield
+// players mark the opponents nearest the own goal, each the nearest free one to its opponent.
+// The cover and the markers leave the goalkeeper room in front of the goal and around itself.
+// Opponents within the always-marked range of the goal are marked also when nobody has the ball.
+// Ties go to the lower number. Pure.
 DefencePlan planDefence(const DefenceInput& input);
 
 // Sends the coverer and the markers of `plan` to their points in `roles` (supporters only: the

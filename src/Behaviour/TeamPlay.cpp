@@ -94,6 +94,7 @@ void TeamPlay::decide(Player& player) {
         own = picture_.saidRole() == Role::Waiting ? Role::Support : picture_.saidRole();
     roles_ = assignRoles(input, settings_);
     defence_ = defend(input, roles_, wm, contact_);
+    player.clearing = defence_.challenger == player.number;
     role_ = roles_.role[player.number - 1];
 
     obstacleCount_ = picture_.obstacles(obstacles_, 2 * kTeamSize);

@@ -1,6 +1,7 @@
 #include "Kicks/BallPlayChoice.h"
 
 #include "Agent/Agent.h"
+#include "Kicks/Clearing.h"
 #include "Kicks/KickSkills.h"
 #include "Kicks/SeenRobots.h"
 #include "WorldModel/WorldModel.h"
@@ -18,4 +19,9 @@ KickSituation currentKickSituation(Agent& agent) {
     return situation;
 }
 
-KickChoice currentKickChoice(Agent& agent) { return chooseKick(currentKickSituation(agent)); }
+KickChoice currentKickChoice(Agent& agent) {
+    const KickSituation situation = currentKickSituation(agent);
+    KickChoice choice = chooseKick(situation);
+    if (agent.clearing) aimClearance(situation, choice);
+    return choice;
+}

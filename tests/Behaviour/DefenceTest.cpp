@@ -98,8 +98,8 @@ TEST(Defence, ChallengeCoverAndMarksFollowTheSituation) {
                    {{0, 4.2f, 2, false, 0}, {1, 6, -1, false, 0}, {2, -4, 1, false, 0}}),
          {true, 0, 8, 7, {-1, 2, -1, -1, -1, -1, -1, -1, -1}}},
         {"the goalkeeper going to the ball does not count as the challenge",
-         situation(-9.5f, 0.5f, 1, kBackLine, {{0, -9.3f, 0.6f, false, 0}}),
-         {true, 0, 0, 4, {-1, -1, -1, -1, -1, -1, -1, -1, -1}}},
+         situation(-7.5f, 0.5f, 1, kBackLine, {{0, -7.3f, 0.6f, false, 0}}),
+         {true, 0, 0, 2, {-1, -1, -1, -1, -1, -1, -1, -1, -1}}},
         {"ties for the cover and a mark go to the lower number",
          situation(-4, 0, 6,
                    {{1, -10, 0, false},
@@ -151,11 +151,40 @@ TEST(Defence, PointsStandBetweenTheDangerAndTheGoal) {
     EXPECT_LT(std::hypot(mx - kOwnGoalX, my - kOwnGoalY), std::hypot(-8.5f - kOwnGoalX, -1.0f));
 }
 
-TEST(Defence, CoverLeavesTheGoalkeeperRoom) {
-    const DefencePlan plan =
-        planDefence(situation(-9, 1, 2, kBackLine, {{0, -8.8f, 1.1f, false, 0}}));
-    ASSERT_NE(plan.coverer, 0);
-    EXPECT_GE(std::hypot(plan.coverX - kOwnGoalX, plan.coverY - kOwnGoalY), 1.5f - 1e-4f);
+TEST(Defence, CoverAndMarksLeaveTheGoalkeeperRoom) {
+    struct Case {
+        const char* what;
+        float ballX, ballY;
+        float markedX, markedY;  // a second opponent, to be marked
+        bool cover;
+    } const cases[] = {
+        {"ball 2.7 m out: the cover stands short of the goal", -8, 1, -9.8f, -0.5f, true},
+        {"ball at the goal mouth: nothing behind it to cover", -9, 1, -10.2f, 0.3f, false},
+        {"opponent on the goalkeeper", -6, 2, -9.9f, 0.1f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DefencePlan plan = planDefence(situation(
+            c.ballX, c.ballY, 2, kBackLine,
+            {{0, c.ballX + 0.2f, c.ballY, false, 0}, {1, c.markedX, c.markedY, false, 0}}));
+        ASSERT_TRUE(plan.opponentHasBall);
+        const auto roomy = [](float x, float y) {
+            return std::hypot(x - kOwnGoalX, y - kOwnGoalY) >= 1.5f - 1e-4f &&
+                   std::hypot(x + 10, y) >= 1.5f - 1e-4f;  // the goalkeeper at (-10, 0)
+        };
+        EXPECT_EQ(plan.coverer != 0, c.cover);
+        if (plan.coverer != 0) {
+            EXPECT_TRUE(roomy(plan.coverX, plan.coverY)) << plan.coverX << "," << plan.coverY;
+        }
+        int markers = 0;
+        for (int k = 0; k < kTeamSize; ++k) {
+            if (plan.marks[k] != 1) continue;
+            ++markers;
+            EXPECT_TRUE(roomy(plan.markX[k], plan.markY[k]))
+                << plan.markX[k] << "," << plan.markY[k];
+        }
+        EXPECT_EQ(markers, 1);
+    }
 }
 
 struct GoalSideCase {
