@@ -1,7 +1,6 @@
 #include "Agent/Defending.h"
 
 #include <cmath>
-#include <limits>
 
 #include "Agent/Player.h"
 #include "Kicks/BallPlay.h"
@@ -17,38 +16,6 @@ constexpr float kNoGoalSide = 1.0f;
 
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 }  // namespace
-
-DefencePlan defend(const RoleInput& team, RoleAssignment& roles, const WorldModel& wm,
-                   BallContact& contact) {
-    DefenceInput in;
-    for (int k = 0; k < kTeamSize; ++k) {
-        in.players[k] = team.players[k];
-        const RobotSighting& seen = wm.opponents[k];
-        in.opponents[k] = DefenceOpponent{seen.known, seen.x, seen.y, seen.seenAt, seen.fallen};
-    }
-    in.goalie = team.goalie;
-    in.ballPlayer = roles.ballPlayer;
-    in.ballKnown = team.ballKnown && team.phase == TeamPhase::PlayOn;
-    in.ballX = team.ballX;
-    in.ballY = team.ballY;
-    in.now = wm.serverTime;
-
-    constexpr float kNone = std::numeric_limits<float>::infinity();
-    float own = kNone, opponent = kNone;
-    for (const RoleCandidate& p : in.players) {
-        if (p.known && !p.fallen) own = std::fmin(own, distance(p.x, p.y, in.ballX, in.ballY));
-    }
-    for (const DefenceOpponent& o : in.opponents) {
-        if (usableOpponent(o, in.now) && !o.fallen)
-            opponent = std::fmin(opponent, distance(o.x, o.y, in.ballX, in.ballY));
-    }
-    if (in.ballKnown) contact.update(own, opponent);
-    in.opponentTouchedLast = contact.opponentLast();
-
-    const DefencePlan plan = planDefence(in);
-    applyDefence(plan, roles);
-    return plan;
-}
 
 bool Challenge::walkToGoalSide(Player& player, const DefencePlan& plan) {
     WorldModel& wm = *player.wm;

@@ -98,7 +98,7 @@ void leaveKeeperRoom(const DefenceInput& in, float& x, float& y) {
 
 }  // namespace
 
-bool usableOpponent(const DefenceOpponent& o, float now) {
+bool usableOpponent(const RobotSighting& o, float now) {
     if (!o.known || !std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.seenAt))
         return false;
     const float age = now - o.seenAt;
@@ -181,7 +181,7 @@ DefencePlan planDefence(const DefenceInput& in) {
                goalDistance(in.opponents[b].x, in.opponents[b].y);
     });
     for (int n = 0; n < count; ++n) {
-        const DefenceOpponent& o = in.opponents[order[n]];
+        const RobotSighting& o = in.opponents[order[n]];
         float x, y;
         goalSidePoint(o.x, o.y, kMarkDistance, x, y);
         leaveKeeperRoom(in, x, y);

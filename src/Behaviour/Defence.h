@@ -10,15 +10,6 @@ constexpr float kOwnGoalY = 0.0f;
 // An opponent seen longer ago than this may be anywhere by now and is not defended against.
 constexpr float kOpponentMemory = 2.0f;
 
-// One opponent as this player last saw it.
-struct DefenceOpponent {
-    bool known = false;
-    float x = 0;
-    float y = 0;
-    float seenAt = -1;  // server time
-    bool fallen = false;
-};
-
 // The picture the defence is decided from: the team (as the roles read it), the ball, the
 // opponents in view lately and who went to the ball.
 struct DefenceInput {
@@ -28,7 +19,7 @@ struct DefenceInput {
     bool ballKnown = false;
     float ballX = 0;
     float ballY = 0;
-    DefenceOpponent opponents[kTeamSize];
+    RobotSighting opponents[kTeamSize];  // as this player last saw them
     float now = 0;
     // An opponent was the last robot at the ball (see BallContact).
     bool opponentTouchedLast = false;
@@ -54,7 +45,7 @@ struct DefencePlan {
 
 // Whether an opponent sighting can be defended against: seen within kOpponentMemory before
 // `now`, finite and on the field (with the margin robots can stand in).
-bool usableOpponent(const DefenceOpponent& opponent, float now);
+bool usableOpponent(const RobotSighting& opponent, float now);
 
 // The point `distance` from (x, y) towards the own goal's centre, on the field; (x, y) itself
 // on the field when it is nearer the goal than that.
@@ -77,6 +68,15 @@ DefencePlan planDefence(const DefenceInput& input);
 // Sends the coverer and the markers of `plan` to their points in `roles` (supporters only: the
 // ball player and the goalkeeper keep theirs).
 void applyDefence(const DefencePlan& plan, RoleAssignment& roles);
+
+class BallContact;
+class TeamPicture;
+
+// The defence for this cycle from the team as the roles read it, the roles decided and the
+// opponents in `picture`; sends the coverer and the markers to their points in `roles`.
+// `contact` keeps who was at the ball last from cycle to cycle.
+DefencePlan defend(const RoleInput& team, RoleAssignment& roles, const TeamPicture& picture,
+                   BallContact& contact);
 
 // Remembers which team was the last at the ball: a robot standing this near it with no robot of
 // the other team nearer has touched it or is about to.

@@ -74,7 +74,9 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
     self.ballY = ownBallY_;
 
     opponentCount_ = 0;
-    for (const RobotSighting& seen : wm.opponents) {
+    for (int k = 0; k < kTeamSize; ++k) {
+        const RobotSighting& seen = wm.opponents[k];
+        opponentSightings_[k] = seen;
         if (seen.known && now_ - seen.seenAt <= timeout)
             opponents_[opponentCount_++] = Obstacle{seen.x, seen.y};
     }

@@ -93,7 +93,7 @@ void TeamPlay::decide(Player& player) {
     else
         own = picture_.saidRole() == Role::Waiting ? Role::Support : picture_.saidRole();
     roles_ = assignRoles(input, settings_);
-    defence_ = defend(input, roles_, wm, contact_);
+    defence_ = defend(input, roles_, picture_, contact_);
     player.clearing = defence_.challenger == player.number;
     role_ = roles_.role[player.number - 1];
 

@@ -44,7 +44,7 @@ DefenceInput situation(float ballX, float ballY, int ballPlayer, std::initialize
         p.fallen = m.fallen;
     }
     for (const Opp& o : opponents)
-        in.opponents[o.index] = DefenceOpponent{true, o.x, o.y, kNow - o.age, o.fallen};
+        in.opponents[o.index] = RobotSighting{true, o.x, o.y, kNow - o.age, o.fallen};
     return in;
 }
 
@@ -228,7 +228,7 @@ TEST(Defence, GoalSideOfTheBall) {
 TEST(Defence, StaleOrImpossibleOpponentsAreIgnored) {
     struct Case {
         const char* what;
-        DefenceOpponent opponent;
+        RobotSighting opponent;
         bool usable;
     } const cases[] = {
         {"fresh, on the field", {true, -8, 1, kNow - 0.5f, false}, true},
@@ -269,7 +269,7 @@ TEST(Defence, NoDefenderIsSentOffTheField) {
             in.players[k].known = true;
             in.players[k].x = wide(random) / 2;
             in.players[k].y = wide(random) / 3;
-            DefenceOpponent& o = in.opponents[k];
+            RobotSighting& o = in.opponents[k];
             o.known = true;
             o.x = round % 5 == k ? junk[round % 4] : wide(random);
             o.y = wide(random) / 2;
