@@ -19,20 +19,22 @@ float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - 
 
 bool Challenge::walkToGoalSide(Player& player, const DefencePlan& plan) {
     WorldModel& wm = *player.wm;
-    if (plan.challenger != player.number) {
-        ready_ = false;
-        return false;
-    }
+    // Not called for a while: the player did something else meanwhile, the challenge is over.
+    if (!(wm.serverTime - lastCall_ <= kNextCall)) ready_ = false;
+    lastCall_ = wm.serverTime;
     const Vector<float, 3> me = wm.getAgent_Pos();
     const Vector<float, 3> ball = wm.getBall()->getPosition();
     const float x = me.get(0), y = me.get(1);
-    if (ready_ && distance(x, y, ball.get(0), ball.get(1)) > kLeftBall) ready_ = false;
-    if (ball.get(0) < kOwnGoalX + kNoGoalSide) ready_ = true;
-    if (!ready_ && (goalSideOf(x, y, ball.get(0), ball.get(1)) ||
-                    distance(x, y, plan.challengeX, plan.challengeY) < kAtChallengePoint))
+    if (ready_ && !(distance(x, y, ball.get(0), ball.get(1)) <= kLeftBall)) ready_ = false;
+    // Once goal-side the ball is played and cleared, also while the opponent's hold on the ball
+    // comes and goes in the plan: a clearance aim switched on and off turns the approach round.
+    if (!ready_ && plan.challenger == player.number &&
+        (ball.get(0) < kOwnGoalX + kNoGoalSide || goalSideOf(x, y, ball.get(0), ball.get(1)) ||
+         distance(x, y, plan.challengeX, plan.challengeY) < kAtChallengePoint))
         ready_ = true;
+    player.clearing = ready_;
     // A kick from the walk once begun is finished.
-    if (ready_ || player.dste == kWalkKickState) return false;
+    if (ready_ || plan.challenger != player.number || player.dste == kWalkKickState) return false;
     player.dste = 0;
     player.lineUpState = 0;
     Vector<float, 3> target;

@@ -27,8 +27,8 @@ constexpr float kMarkDistance = 0.8f;
 // ones always, or the goalkeeper would face them alone.
 constexpr float kMarkRange = 9.0f;
 constexpr float kAlwaysMarkRange = 5.0f;
-// An opponent that touched the ball last still has it while no more than this farther from it
-// than the nearest of ours.
+// An opponent that touched the ball last, or had it in the last cycle, still has it while no
+// more than this farther from it than the nearest of ours.
 constexpr float kTouchedLastLead = 1.0f;
 // Goal-side means nearer the goal than the ball by this, within this of the ball-goal line.
 constexpr float kGoalSideLead = 0.1f;
@@ -146,10 +146,9 @@ DefencePlan planDefence(const DefenceInput& in) {
     for (const RoleCandidate& p : in.players) {
         if (usablePlayer(p)) nearestOwn = std::min(nearestOwn, distance(p.x, p.y, ballX, ballY));
     }
-    plan.opponentHasBall =
-        plan.holder >= 0 &&
-        (nearestOpponent < nearestOwn ||
-         (in.opponentTouchedLast && nearestOpponent <= nearestOwn + kTouchedLastLead));
+    plan.opponentHasBall = plan.holder >= 0 && (nearestOpponent < nearestOwn ||
+                                                ((in.opponentTouchedLast || in.opponentHadBall) &&
+                                                 nearestOpponent <= nearestOwn + kTouchedLastLead));
     if (!plan.opponentHasBall) plan.holder = -1;
 
     if (plan.opponentHasBall) {

@@ -23,6 +23,9 @@ struct DefenceInput {
     float now = 0;
     // An opponent was the last robot at the ball (see BallContact).
     bool opponentTouchedLast = false;
+    // The last cycle's plan had an opponent with the ball: it keeps it on the same terms as one
+    // that touched it last, so that the defence does not flicker as distances wobble.
+    bool opponentHadBall = false;
 };
 
 // Who defends how. Player numbers, 0 for nobody; opponents by their index in the input.
@@ -56,7 +59,8 @@ void goalSidePoint(float x, float y, float distance, float& outX, float& outY);
 bool goalSideOf(float px, float py, float ballX, float ballY);
 
 // The defence for one cycle. When an opponent has the ball (the nearest robot to it is a
-// standing opponent, or an opponent touched it last), the ball player challenges from the goal
+// standing opponent; or an opponent touched it last, or had it in the last cycle, and is at most
+// 1 m farther from it than the nearest of ours), the ball player challenges from the goal
 // side (unless it is the goalkeeper), the standing outfield player next nearest the ball covers
 // the space behind (when there is room before the goal), and the other standing outfield
 // players mark the opponents nearest the own goal, each the nearest free one to its opponent.
@@ -87,6 +91,8 @@ class BallContact {
     // none known).
     void update(float ownDistance, float opponentDistance);
     bool opponentLast() const { return opponentLast_; }
+    // Whether the last plan had an opponent with the ball.
+    bool opponentHadBall = false;
 
   private:
     bool opponentLast_ = false;

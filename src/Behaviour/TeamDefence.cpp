@@ -30,8 +30,10 @@ DefencePlan defend(const RoleInput& team, RoleAssignment& roles, const TeamPictu
     }
     if (in.ballKnown) contact.update(own, opponent);
     in.opponentTouchedLast = contact.opponentLast();
+    in.opponentHadBall = contact.opponentHadBall;
 
     const DefencePlan plan = planDefence(in);
+    contact.opponentHadBall = plan.opponentHasBall;
     applyDefence(plan, roles);
     return plan;
 }

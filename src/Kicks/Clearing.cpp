@@ -1,6 +1,7 @@
 #include "Kicks/Clearing.h"
 
 #include <algorithm>
+#include <cmath>
 
 void aimClearance(const KickSituation& s, KickChoice& choice) {
     if (s.ballX >= 0 || choice.play == BallPlay::LongKick) return;
@@ -9,6 +10,8 @@ void aimClearance(const KickSituation& s, KickChoice& choice) {
         choice.aimY = s.teammateY;
         return;
     }
-    choice.aimX = std::min(s.ballX + kClearanceAhead, kGoalX);
     choice.aimY = s.ballY >= 0 ? kClearanceSideLine : -kClearanceSideLine;
+    // At least 45 degrees forwards: a ball played across stays in the own half.
+    const double across = std::fabs(choice.aimY - s.ballY);
+    choice.aimX = std::min(s.ballX + std::max(kClearanceAhead, across), kGoalX);
 }

@@ -48,6 +48,11 @@ DefenceInput situation(float ballX, float ballY, int ballPlayer, std::initialize
     return in;
 }
 
+DefenceInput hadBall(DefenceInput in) {
+    in.opponentHadBall = true;
+    return in;
+}
+
 // The keeper in goal and four outfield players in the own half.
 const std::initializer_list<Mate> kBackLine = {{1, -10, 0, false},
                                                {2, -6, 1, false},
@@ -89,6 +94,12 @@ TEST(Defence, ChallengeCoverAndMarksFollowTheSituation) {
         {"touched last: the opponent keeps the ball while barely farther than ours",
          situation(-5.5f, 0.5f, 2, kBackLine, {{0, -4.7f, 0.5f, false, 0}}, true),
          {true, 0, 2, 3, {-1, -1, -1, -1, -1, -1, -1, -1, -1}}},
+        {"had the ball in the last cycle: keeps it while barely farther than ours",
+         hadBall(situation(-5.5f, 0.5f, 2, kBackLine, {{0, -4.7f, 0.5f, false, 0}})),
+         {true, 0, 2, 3, {-1, -1, -1, -1, -1, -1, -1, -1, -1}}},
+        {"had the ball but is far from it now: ours has it",
+         hadBall(situation(-5.5f, 0.5f, 2, kBackLine, {{0, -2, 0.5f, false, 0}})),
+         {false, -1, 0, 0, {-1, -1, -1, -1, -1, -1, -1, -1, -1}}},
         {"touched last but far from the ball: ours has it",
          situation(-5.5f, 0.5f, 2, kBackLine, {{0, -2, 0.5f, false, 0}}, true),
          {false, -1, 0, 0, {-1, -1, -1, -1, -1, -1, -1, -1, -1}}},

@@ -15,11 +15,13 @@ struct Case {
 
 TEST(Clearing, AwayFromTheOpponentTowardsTheSideLineOrAnOpenTeammate) {
     const Case cases[] = {
-        {"own half, left of the middle: forwards to the left line", -6, 1, BallPlay::ShortKick,
-         false, -3, kClearanceSideLine},
-        {"own half, right: to the right line", -6, -0.5, BallPlay::Dribble, false, -3,
+        {"own half, left of the middle: 45 degrees forwards to the left line", -6, 1,
+         BallPlay::ShortKick, false, -0.5, kClearanceSideLine},
+        {"own half, right: to the right line", -6, -0.5, BallPlay::Dribble, false, 0,
          -kClearanceSideLine},
-        {"on the middle line of the field: to the left", -2, 0, BallPlay::Dribble, false, 1,
+        {"near the line: at least 3 m forwards", -6, 5.5, BallPlay::Dribble, false, -3,
+         kClearanceSideLine},
+        {"on the middle line of the field: to the left", -2, 0, BallPlay::Dribble, false, 4.5,
          kClearanceSideLine},
         {"an open teammate gets it", -6, 1, BallPlay::ShortKick, true, -1, -4},
         {"the long kick keeps its aim", -6, 1, BallPlay::LongKick, false, 10.5, 0},
