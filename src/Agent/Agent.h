@@ -189,8 +189,9 @@ class Agent : public BasicAgent {
     // Where the ball play aims: turning round the ball and lining up face this field point.
     double kickAimX = 10.5;
     double kickAimY = 0;
-    // Challenging an opponent for the ball: the ball play clears it (Kicks/Clearing.h).
-    bool clearing = false;
+    // Challenging an opponent for the ball: the ball play clears it towards this side line
+    // (1 left, -1 right; 0 not clearing; Kicks/Clearing.h).
+    int clearingSide = 0;
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot
     int walkPriode = 0;    // phase within the current step, 0 to 10

@@ -4,6 +4,7 @@
 
 #include "Agent/Player.h"
 #include "Kicks/BallPlay.h"
+#include "Kicks/Clearing.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -32,7 +33,9 @@ bool Challenge::walkToGoalSide(Player& player, const DefencePlan& plan) {
         (ball.get(0) < kOwnGoalX + kNoGoalSide || goalSideOf(x, y, ball.get(0), ball.get(1)) ||
          distance(x, y, plan.challengeX, plan.challengeY) < kAtChallengePoint))
         ready_ = true;
-    player.clearing = ready_;
+    if (!ready_) player.clearingSide = 0;
+    if (ready_ && player.clearingSide == 0)
+        player.clearingSide = clearanceSide(wm.get_Theta(), ball.get(1));
     // A kick from the walk once begun is finished.
     if (ready_ || plan.challenger != player.number || player.dste == kWalkKickState) return false;
     player.dste = 0;

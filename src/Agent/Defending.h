@@ -10,8 +10,8 @@ class Challenge {
   public:
     // Called each cycle the player has the ball role. Walks the player towards the plan's
     // goal-side point and returns true while it challenges and is not goal-side yet; false when
-    // the ball play goes on. Once goal-side it plays the ball, clearing it (Agent::clearing),
-    // until it is 1.2 m from the ball or has the ball role no more.
+    // the ball play goes on. Once goal-side it plays the ball, clearing it (Agent::clearingSide,
+    // chosen once), until it is 1.2 m from the ball or has the ball role no more.
     bool walkToGoalSide(Player& player, const DefencePlan& plan);
 
   private:

@@ -22,6 +22,6 @@ KickSituation currentKickSituation(Agent& agent) {
 KickChoice currentKickChoice(Agent& agent) {
     const KickSituation situation = currentKickSituation(agent);
     KickChoice choice = chooseKick(situation);
-    if (agent.clearing) aimClearance(situation, choice);
+    if (agent.clearingSide != 0) aimClearance(situation, agent.clearingSide, choice);
     return choice;
 }

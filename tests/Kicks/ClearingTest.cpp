@@ -37,11 +37,26 @@ TEST(Clearing, AwayFromTheOpponentTowardsTheSideLineOrAnOpenTeammate) {
         s.teammateY = -4;
         KickChoice choice;
         choice.play = c.play;
-        aimClearance(s, choice);
+        aimClearance(s, c.aimY < 0 ? -1 : 1, choice);
         EXPECT_EQ(choice.play, c.play);
         EXPECT_DOUBLE_EQ(choice.aimX, c.aimX);
         EXPECT_DOUBLE_EQ(choice.aimY, c.aimY);
     }
+}
+
+TEST(Clearing, TheSideLineThePlayerFacesSoItTurnsTheLeast) {
+    struct Case {
+        double heading, ballY;
+        int side;
+    } const cases[] = {
+        {90, -3, 1},    // facing the left line
+        {-170, 1, -1},  // facing the own goal, a little to the right
+        {160, -1, 1},   // facing the own goal, a little to the left
+        {0, -2, -1},    // facing along the field: the nearer line
+        {180, 0.5, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clearanceSide(c.heading, c.ballY), c.side) << c.heading << " " << c.ballY;
 }
 
 }  // namespace
