@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Agent/Player.h"
-#include "Kicks/BallPlay.h"
 #include "Kicks/Clearing.h"
 #include "WorldModel/WorldModel.h"
 
@@ -37,9 +36,9 @@ bool Challenge::walkToGoalSide(Player& player, const DefencePlan& plan) {
     if (ready_ && player.clearingSide == 0)
         player.clearingSide = clearanceSide(wm.get_Theta(), ball.get(1));
     // A kick from the walk once begun is finished.
-    if (ready_ || plan.challenger != player.number || player.dste == kWalkKickState) return false;
-    player.dste = 0;
-    player.lineUpState = 0;
+    if (ready_ || plan.challenger != player.number || player.ballPlay == BallPlayPhase::WalkKick)
+        return false;
+    player.restartBallPlay();
     Vector<float, 3> target;
     target.setElements(plan.challengeX, plan.challengeY, me.get(2));
     player.Go_To_Pos(target, 0.05, true);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr float kFieldHalfLength = 10.5f;
-constexpr float kFieldHalfWidth = 7.0f;
 // Robots stand at most this far beyond the lines; a sighting farther out is a fault.
 constexpr float kSightingMargin = 0.5f;
 // Defenders are sent no nearer the lines than this.

@@ -2,10 +2,11 @@
 #define BEHAVIOUR_DEFENCE_H
 
 #include "Behaviour/Roles.h"
+#include "Geometry/Field.h"
 #include "WorldModel/Robots.h"
 
 // The own goal's centre in the team's frame; defenders stand between it and the danger.
-constexpr float kOwnGoalX = -10.5f;
+constexpr float kOwnGoalX = -kFieldHalfLength;
 constexpr float kOwnGoalY = 0.0f;
 // An opponent seen longer ago than this may be anywhere by now and is not defended against.
 constexpr float kOpponentMemory = 2.0f;

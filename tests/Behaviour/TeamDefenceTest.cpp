@@ -30,7 +30,7 @@ struct Defender {
         wm.update(text, 0);
         wm.getBall()->setPosition(-7.4f, 0.2f, 0.04f);
         wm.BallCheckTime2 = wm.Time;
-        picture.update(wm, kMe, false, Role::Ball);
+        picture.update(wm.teamView(), kMe, false, Role::Ball);
         RoleInput input;
         picture.fill(input);
         RoleAssignment roles = assignRoles(input, settings);
