@@ -199,6 +199,9 @@ class Agent : public BasicAgent {
     double kickAimX = kFieldHalfLength;
     double kickAimY = 0;
     double kickStrength = 1;  // the long kick's strength (KickMotion::start): a pass's length
+    // Challenging an opponent for the ball: the ball play clears it towards this side line
+    // (1 left, -1 right; 0 not clearing; Kicks/Clearing.h).
+    int clearingSide = 0;
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot
     int walkPriode = 0;    // phase within the current step, 0 to 10

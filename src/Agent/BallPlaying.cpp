@@ -4,6 +4,7 @@
 #include "Agent/KickSkills.h"
 #include "Agent/WalkKickSkill.h"
 #include "Kicks/BallAtFeet.h"
+#include "Kicks/Clearing.h"
 #include "Kicks/KickStrength.h"
 #include "Kicks/SeenRobots.h"
 #include "Kicks/SeenShot.h"
@@ -39,7 +40,10 @@ KickChoice currentKickChoice(Agent& agent) {
     const ShotSituation shot =
         seenShotSituation(agent.wm->teammates, agent.wm->opponents, agent.wm->serverTime,
                           situation.ballX, situation.ballY, reach);
-    return withShot(chooseKick(situation), situation, chooseShot(shot));
+    KickChoice choice = withShot(chooseKick(situation), situation, chooseShot(shot));
+    // Challenging an opponent, the ball goes towards the side line instead.
+    if (agent.clearingSide != 0) aimClearance(situation, agent.clearingSide, choice);
+    return choice;
 }
 
 bool startWalkKick(Agent& agent, BallPlayPhase& phase, double ballDistance,

@@ -3,6 +3,7 @@
 
 #include "Agent/AdvancedAgent.h"
 #include "Agent/BeliefLog.h"
+#include "Agent/Defending.h"
 #include "Behaviour/Goalkeeper.h"
 #include "Geometry/Vector.h"
 
@@ -78,6 +79,7 @@ class Player : public AdvancedAgent {
     void playTeamRole();
     // Walks to the supporting place (x, y) around other robots and faces the ball once there.
     void support(float x, float y);
+    Challenge challenge;          // the ball player's challenge from the goal side
     bool supportAtPlace = false;  // at the supporting place, until it is twice the tolerance off
 
     // Reads the gait's tuning file into Pos_Leg; false (with a message on standard error) when

@@ -56,7 +56,7 @@ void Player::playTeamRole() {
         case Role::Ball:
         case Role::SetPiece:
             supportAtPlace = false;
-            Decision();
+            if (!challenge.walkToGoalSide(*this, teamPlay->defence())) Decision();
             break;
         default:
             // The ball play starts afresh when this player next gets the ball.

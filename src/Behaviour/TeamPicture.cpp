@@ -72,6 +72,7 @@ void TeamPicture::update(const TeamView& view, int myNumber, bool down, Role myR
     opponentCount_ = 0;
     for (int k = 0; k < kTeamSize; ++k) {
         const RobotSighting& seen = view.opponents[k];
+        opponentSightings_[k] = seen;
         if (seen.known && now_ - seen.seenAt <= timeout)
             opponents_[opponentCount_++] = Obstacle{seen.x, seen.y};
     }

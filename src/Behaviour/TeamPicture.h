@@ -59,6 +59,8 @@ class TeamPicture {
     Role saidRole() const { return fresh(saidAt_) ? said_.role : Role::None; }
 
     const Mate& mate(int number) const { return mates_[number - 1]; }
+    // The opponents as this player's vision last showed them, by number - 1.
+    const RobotSighting* opponentSightings() const { return opponentSightings_; }
     bool ballKnown() const { return ballAt_ >= 0 && now_ - ballAt_ <= settings_.ball_timeout; }
     bool ballFromTeammate() const { return ballFromMate_; }
     float ballX() const { return ballX_; }
@@ -76,6 +78,7 @@ class TeamPicture {
     // Opponents seen recently.
     Obstacle opponents_[kTeamSize];
     int opponentCount_ = 0;
+    RobotSighting opponentSightings_[kTeamSize];
     // The freshest ball: own sighting or a teammate's.
     float ballX_ = 0;
     float ballY_ = 0;

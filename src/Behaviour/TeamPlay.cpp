@@ -81,6 +81,7 @@ const TeamDecision& TeamPlay::decide(const TeamDecisionInput& in) {
     else
         own = picture_.saidRole() == Role::Waiting ? Role::Support : picture_.saidRole();
     roles_ = assignRoles(input, settings_);
+    defence_ = defend(input, roles_, picture_, contact_);
     role_ = roles_.role[in.number - 1];
 
     obstacleCount_ = picture_.obstacles(obstacles_, 2 * kTeamSize);

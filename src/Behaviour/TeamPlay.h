@@ -1,6 +1,7 @@
 #ifndef BEHAVIOUR_TEAMPLAY_H
 #define BEHAVIOUR_TEAMPLAY_H
 
+#include "Behaviour/Defence.h"
 #include "Behaviour/Roles.h"
 #include "Behaviour/TeamMessage.h"
 #include "Behaviour/TeamPicture.h"
@@ -54,6 +55,7 @@ class TeamPlay {
     Role role() const { return role_; }
     const TeamDecision& decision() const { return decision_; }
     const RoleAssignment& roles() const { return roles_; }
+    const DefencePlan& defence() const { return defence_; }
     const TeamPicture& picture() const { return picture_; }
     const TeamSettings& settings() const { return settings_; }
 
@@ -65,6 +67,8 @@ class TeamPlay {
     TeamSettings settings_;
     TeamPicture picture_;
     RoleAssignment roles_;
+    DefencePlan defence_;
+    BallContact contact_;
     Role role_ = Role::None;
     TeamPhase lastPhase_ = TeamPhase::PlayOn;
     // After taking a set piece: no second touch before another robot's.
