@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Agent/Player.h"
+#include "Behaviour/StandInKeeper.h"
 #include "Kicks/BallPlay.h"
 #include "WorldModel/WorldModel.h"
 
@@ -77,12 +78,12 @@ void TeamPlay::decide(Player& player) {
 
     RoleInput input;
     picture_.fill(input);
-    input.goalie = 1;
     input.phase = phase;
     for (int k = 0; k < kTeamSize; ++k) {
         input.homeX[k] = player.formation.PointX[k];
         input.homeY[k] = player.formation.PointY[k];
     }
+    input.goalie = keeperOf(input, 1);
     // Only the player itself knows when its wait is over; others learn it from what it says.
     // Otherwise it keeps the ball with the hysteresis its teammates grant it, that of the role
     // they last heard from it: timed by its newer role, it would leave the ball on handing it on
