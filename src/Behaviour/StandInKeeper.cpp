@@ -6,8 +6,8 @@ constexpr float kOwnGoalX = -10.5f;
 }  // namespace
 
 int keeperOf(const RoleInput& input, int goalkeeper) {
-    if (goalkeeper >= 1 && goalkeeper <= kTeamSize && input.players[goalkeeper - 1].known)
-        return goalkeeper;
+    const bool valid = goalkeeper >= 1 && goalkeeper <= kTeamSize;
+    if (valid && !input.players[goalkeeper - 1].lost) return goalkeeper;
     int best = 0;
     float bestDistance = 0;
     for (int k = 0; k < kTeamSize; ++k) {

@@ -52,13 +52,17 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
         const RobotSighting& seen = wm.teammates[k];
         if (k + 1 != me_ && seen.known && seen.seenAt == now_) {
             mate.known = true;
+            mate.lost = false;
             mate.x = seen.x;
             mate.y = seen.y;
             mate.fallen = seen.fallen;
             mate.fallenAt = now_;
             mate.at = now_;
         }
-        if (mate.known && now_ - mate.at > timeout) mate = Mate();
+        if (mate.known && now_ - mate.at > timeout) {
+            mate = Mate();
+            mate.lost = true;
+        }
     }
     Mate& self = mates_[me_ - 1];
     const Vector<float, 3> position = wm.getAgent_Pos();
@@ -94,6 +98,7 @@ bool TeamPicture::hear(const char* text, int length, float heardAt) {
         mate.y = said.y;
     }
     mate.known = true;
+    mate.lost = false;
     mate.heading = said.heading;
     mate.fallen = said.fallen;
     mate.role = said.role;
@@ -123,6 +128,7 @@ void TeamPicture::fill(RoleInput& input) const {
         const Mate& mate = mates_[k];
         RoleCandidate& candidate = input.players[k];
         candidate.known = mate.known;
+        candidate.lost = mate.lost;
         candidate.x = mate.x;
         candidate.y = mate.y;
         candidate.heading = mate.heading;

@@ -33,7 +33,10 @@ RoleInput teamWithout(std::initializer_list<int> gone) {
         c.y = kAtY[k];
         c.reported = k == 0 ? Role::Goalie : Role::Support;
     }
-    for (int number : gone) in.players[number - 1] = RoleCandidate();
+    for (int number : gone) {
+        in.players[number - 1] = RoleCandidate();
+        in.players[number - 1].lost = true;
+    }
     return in;
 }
 
@@ -72,6 +75,13 @@ TEST(StandInKeeper, WhoIsGoneDecidesWhoKeepsGoalAndWhoHasTheBall) {
                 << c.what << ", player " << k + 1;
         }
     }
+}
+
+TEST(StandInKeeper, AGoalkeeperNeverHeardIsNotLost) {
+    // A player just started, or a team playing without a goalkeeper, has heard nobody yet.
+    RoleInput in = teamWithout({});
+    in.players[0] = RoleCandidate();
+    EXPECT_EQ(keeperOf(in, 1), 1);
 }
 
 TEST(StandInKeeper, WithoutAGoalkeeperNumberTheHomePointNearestTheGoalDecides) {
