@@ -7,7 +7,7 @@ import signal
 import sys
 import time
 
-from . import configcheck, deps, halftime, monitor, opponent as opponent_module, report as report_module, simulator
+from . import configcheck, deps, faults as faults_module, halftime, monitor, opponent as opponent_module, report as report_module, simulator
 from .options import non_negative, port, positive
 from . import realtime
 from .simulator import FieldError
@@ -111,6 +111,11 @@ def parser():
     p.add_argument("--monitor-port", type=port, help="monitor port (default: a free one)")
     p.add_argument("--report-only", metavar="DIR", help="rebuild report and field.png of DIR from its files")
     p.add_argument("--quiet", action="store_true", help="no progress line")
+    p.add_argument("--kill", type=faults_module.parse_kill, action="append", default=[], metavar="SIDE NUMBER@SECONDS",
+                   help="kill that player of our team (SIGKILL, as a crash) at that game time, e.g. L7@120; "
+                        "repeatable; faults.json says how soon the team took over its job")
+    p.add_argument("--restart-after", type=positive, metavar="SECONDS",
+                   help="start each killed player again, same side and number, this many game seconds later")
     add_series_options(p)
     return p
 
@@ -268,6 +273,7 @@ class Match:
         self.field = None
         self.recorder = None
         self.progress = Progress(args.quiet)
+        self.faults = None
 
     def teams(self):
         if self.opponent_name:
@@ -303,7 +309,7 @@ class Match:
 
     def _check(self):
         """Raises FieldError when a process died or the ground truth stopped."""
-        dead = self.field.dead_agents()
+        dead = [a for a in self.field.dead_agents() if not (self.faults and self.faults.is_killed(a))]
         if dead:
             a = dead[0]
             raise FieldError(configcheck.ended("player " + a.name, a.process.returncode, a.log_path))
@@ -358,6 +364,8 @@ class Match:
                     belief_log=os.path.join(self.out, "belief_%s%d.log" % (side, unum))))
         self.progress.show("starting %d players" % len(agents))
         self.field.add_agents(agents, on_start=lambda a: self._check())
+        if args.kill:
+            self.faults = faults_module.Faults(args.kill, args.restart_after, self.field, self._restarted_agent)
         if self.opponent:
             self.progress.show("starting the opponent %s" % self.opponent_name)
             self.opponent.start(server.agent_port, self.opponent_name)
@@ -391,6 +399,15 @@ class Match:
             self._second_half(client)
         self.complete = True
         self._judge_real_time()
+
+    def _restarted_agent(self, side, unum, suffix):
+        """A new player for a killed one, with its own logs: agent_L7.restart.log and belief_L7.restart.log."""
+        team = OUR_TEAM if side == "L" else OUR_TEAM + "R"
+        name = "%s%d.%s" % (side, unum, suffix)
+        agent = simulator.Agent(self.args.agent, self.configs[side], side, unum, team, self.field.server.agent_port,
+                                self.out, sync=self.args.sync, belief_log=os.path.join(self.out, "belief_%s.log" % name))
+        agent.log_path = os.path.join(self.out, "agent_%s.log" % name)
+        return agent
 
     def _second_half(self, client):
         """Waits for the server's half time, lets the players take their places and kicks off for the
@@ -437,6 +454,8 @@ class Match:
             self._check()
             frame = self.recorder.latest()
             if frame is not None:
+                if self.faults and frame["pm"] != "BeforeKickOff":
+                    self.faults.tick(frame["t"])
                 if frame["t"] > game_time:
                     game_time = frame["t"]
                     advanced = time.monotonic()
@@ -497,6 +516,11 @@ def run(args):
         write_outputs(args.report_only)
         print("report: %s" % os.path.join(args.report_only, "report.md"))
         return 0, args.report_only
+    problem = faults_module.check(args.kill, ["L"] + (["R"] if args.teams == 2 and not args.opponent else []),
+                                  args.players, args.restart_after)
+    if problem:
+        sys.stderr.write("tools/match: %s\n" % problem)
+        return 2, None
     status = check_config(args)
     if status:
         return status, None
@@ -529,6 +553,9 @@ def run(args):
     elif os.path.exists(os.path.join(match.out, "truth.jsonl")):
         write_outputs(match.out)
         print("report: %s" % os.path.join(match.out, "report.md"))
+    if match.faults:
+        for line in faults_module.write(match.out, match.faults.events):
+            print(line)
     return status, match.out
 
 
