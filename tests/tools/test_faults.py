@@ -16,7 +16,7 @@ MATCH = os.path.join(toolpath.REPOSITORY, "tools", "match")
 class KillOptionTest(unittest.TestCase):
     def test_values(self):
         good = [("L7@120", ("L", 7, 120.0)), ("R1@0", ("R", 1, 0.0)), ("L9@12.5", ("L", 9, 12.5)),
-                (" L2@3 ", ("L", 2, 3.0))]
+                (" L2@3 ", ("L", 2, 3.0)), ("Lball@60", ("L", faults.BALL_HOLDER, 60.0))]
         for text, (side, unum, at) in good:
             kill = faults.parse_kill(text)
             self.assertEqual((kill.side, kill.unum, kill.at), (side, unum, at), text)
@@ -39,6 +39,8 @@ class KillOptionTest(unittest.TestCase):
             # Back at 15 s: killed again at 20 s is fine, at 12 s it is not yet back.
             ([k("L7@10"), k("L7@20")], ["L"], [7], 5.0, None),
             ([k("L7@10"), k("L7@12")], ["L"], [7], 5.0, "back at 15"),
+            ([k("Lball@10"), k("Lball@11")], ["L"], [7], None, None),
+            ([k("Rball@10")], ["L"], [7], None, "no player on side R"),
         ]
         for kills, sides, players, restart, said in cases:
             problem = faults.check(kills, sides, list(players), restart)
@@ -79,6 +81,28 @@ class TakeoverTest(unittest.TestCase):
         ]
         for role, at, expected in cases:
             self.assertEqual(faults.takeover(role, self.SURVIVORS, at), expected, (role, at))
+
+    def test_time_placed_after_a_goal_is_not_time_in_play(self):
+        modes = [(40.0, "PlayOn"), (41.8, "Goal_Left"), (44.8, "KickOff_Right"), (46.0, "PlayOn")]
+        cases = [((40.0, 44.8), 3.0), ((42.0, 44.8), 2.8), ((40.0, 41.0), 0.0), ((43.0, 50.0), 1.8)]
+        for (start, end), expected in cases:
+            self.assertAlmostEqual(faults.placement_seconds(modes, start, end), expected, places=6,
+                                   msg=(start, end))
+
+    def test_the_last_whole_line_gives_the_role_now(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "belief_L7.log")
+            cases = [("time playmode role\n", None), ("time playmode role\n1.00 PlayOn support\n", "support"),
+                     ("time playmode role\n1.00 PlayOn support\n1.02 PlayOn ball\n", "ball"),
+                     # A line still being written does not count.
+                     ("time playmode role\n1.00 PlayOn ball\n1.02 PlayOn supp", "ball")]
+            for text, role in cases:
+                with open(path, "w") as f:
+                    f.write(text)
+                self.assertEqual(faults.last_role(path), role, text)
+            self.assertIsNone(faults.last_role(os.path.join(folder, "none.log")))
+            self.assertIsNone(faults.last_role(None))
 
     def test_role_at_a_time(self):
         rows = [(1.0, "support"), (2.0, "ball"), (3.0, "support")]

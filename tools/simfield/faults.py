@@ -19,7 +19,12 @@ from . import roles as roles_module
 
 # The roles that are a job the team must take over when their player dies.
 BALL_ROLES = ("ball", "setpiece")
-_KILL = re.compile(r"^([LR])([1-9])@(.+)$")
+# After a goal the players are placed for the kick-off and decide no roles: time in these modes
+# is no time the job lay idle in play.
+PLACEMENT_MODES = ("Goal_Left", "Goal_Right")
+_KILL = re.compile(r"^([LR])([1-9]|ball)@(.+)$")
+# --kill Lball@60: whichever player of the side has the ball role then.
+BALL_HOLDER = 0
 
 
 class Kill:
@@ -28,7 +33,7 @@ class Kill:
 
     @property
     def name(self):
-        return "%s%d" % (self.side, self.unum)
+        return "%s%s" % (self.side, self.unum or "ball")
 
     def __eq__(self, other):
         return (self.side, self.unum, self.at) == (other.side, other.unum, other.at)
@@ -38,18 +43,21 @@ class Kill:
 
 
 def parse_kill(text):
-    """"L7@120" -> Kill('L', 7, 120.0): side L or R, number 1 to 9, game time in seconds."""
+    """"L7@120" -> Kill('L', 7, 120.0): side L or R, number 1 to 9 (or "ball": the player with the
+    ball role then, number BALL_HOLDER), game time in seconds."""
     found = _KILL.match(text.strip())
     if not found:
         raise argparse.ArgumentTypeError(
-            "kill: '%s' is not SIDE NUMBER @ GAME SECONDS such as L7@120 (side L or R, number 1 to 9)" % text)
+            "kill: '%s' is not SIDE NUMBER @ GAME SECONDS such as L7@120 (side L or R, number 1 to 9 or ball)"
+            % text)
     try:
         at = float(found.group(3))
     except ValueError:
         at = float("nan")
     if not math.isfinite(at) or at < 0:
         raise argparse.ArgumentTypeError("kill: '%s': the game time must be a number of seconds, 0 or more" % text)
-    return Kill(found.group(1), int(found.group(2)), at)
+    number = found.group(2)
+    return Kill(found.group(1), BALL_HOLDER if number == "ball" else int(number), at)
 
 
 def check(kills, sides, players, restart_after):
@@ -59,6 +67,8 @@ def check(kills, sides, players, restart_after):
     for kill in sorted(kills, key=lambda k: k.at):
         if kill.side not in sides:
             return "--kill %r: our team plays no player on side %s in this match" % (kill, kill.side)
+        if kill.unum == BALL_HOLDER:
+            continue  # who that is shows only in the match
         if kill.unum not in players:
             return "--kill %r: player %d is not started (--players)" % (kill, kill.unum)
         back = lives.get(kill.name)
@@ -84,18 +94,20 @@ class Faults:
     def tick(self, game_time):
         while self.pending and game_time >= self.pending[0].at:
             kill = self.pending.pop(0)
-            agent = next((a for a in self.field.agents if (a.side, a.unum) == (kill.side, kill.unum)
-                          and a not in self.killed and a.process.poll() is None), None)
+            running = [a for a in self.field.agents if a.side == kill.side and a not in self.killed
+                       and a.process.poll() is None]
+            unum = kill.unum or next((a.unum for a in running if last_role(a.belief_log) in BALL_ROLES), None)
+            agent = next((a for a in running if a.unum == unum), None)
             if agent is None:
                 self.events.append({"event": "kill", "player": kill.name, "at": game_time, "done": False})
                 continue
             agent.process.send_signal(signal.SIGKILL)
             agent.process.wait(5.0)
             self.killed.append(agent)
-            self.events.append({"event": "kill", "player": kill.name, "at": round(game_time, 2), "done": True,
+            self.events.append({"event": "kill", "player": agent.name, "at": round(game_time, 2), "done": True,
                                 "pid": agent.process.pid})
             if self.restart_after is not None:
-                self.restarts.append((kill.at + self.restart_after, kill.side, kill.unum))
+                self.restarts.append((kill.at + self.restart_after, kill.side, agent.unum))
         for due in [r for r in self.restarts if game_time >= r[0]]:
             self.restarts.remove(due)
             _, side, unum = due
@@ -107,6 +119,19 @@ class Faults:
 
     def is_killed(self, agent):
         return agent in self.killed
+
+
+def last_role(path):
+    """The role in the last whole line of a belief log, or None."""
+    try:
+        with open(path, "rb") as log:
+            log.seek(0, os.SEEK_END)
+            log.seek(max(0, log.tell() - 1024))
+            lines = log.read().decode(errors="replace").split("\n")
+    except (OSError, TypeError):
+        return None
+    whole = [line for line in lines[:-1] if line.strip() and not line.startswith("time ")]
+    return whole[-1].split()[-1] if whole else None
 
 
 def role_at(rows, t):
@@ -143,6 +168,26 @@ def takeover(killed_role, survivors, killed_at, horizon=30.0):
     return best
 
 
+def placement_seconds(rows, start, end):
+    """Game seconds between start and end that the log's [(game time, play mode)] spent in a
+    placement mode after a goal."""
+    total = 0.0
+    for (t, mode), following in zip(rows, rows[1:]):
+        if mode in PLACEMENT_MODES:
+            total += max(0.0, min(following[0], end) - max(t, start))
+    return round(total, 2)
+
+
+def _modes(path):
+    try:
+        with open(path, errors="replace") as log:
+            header = log.readline().split()
+            it, im = header.index("time"), header.index("playmode")
+            return [(float(f[it]), f[im]) for f in (line.split() for line in log) if len(f) == len(header)]
+    except (OSError, ValueError):
+        return []
+
+
 def analyse(folder, events):
     """Each kill with the killed player's role then and the team's takeover; each restart with
     what the restarted player did, from the folder's belief logs."""
@@ -156,6 +201,10 @@ def analyse(folder, events):
             entry["role"] = role_at(own, event["at"])
             survivors = {"%s%d" % key: rows for key, rows in logs.items() if key[0] == side and key != (side, unum)}
             entry["takeover_seconds"], entry["taken_by"] = takeover(entry["role"], survivors, event["at"])
+            if entry["taken_by"]:
+                modes = _modes(os.path.join(folder, "belief_%s.log" % entry["taken_by"]))
+                stopped = placement_seconds(modes, event["at"], event["at"] + entry["takeover_seconds"])
+                entry["takeover_in_play_seconds"] = round(entry["takeover_seconds"] - stopped, 2)
         elif event["event"] == "restart":
             path = os.path.join(folder, event.get("belief_log") or "")
             rows = roles_module.read(path) if os.path.isfile(path) else None
@@ -176,7 +225,8 @@ def write(folder, events):
         if e["event"] == "kill" and not e.get("done"):
             lines.append("kill %s at %.1f s: it was not running" % (e["player"], e["at"]))
         elif e["event"] == "kill":
-            taken = ("taken over by %s after %.2f s" % (e["taken_by"], e["takeover_seconds"])
+            taken = ("taken over by %s after %.2f s (%.2f s of it in play)"
+                     % (e["taken_by"], e["takeover_seconds"], e["takeover_in_play_seconds"])
                      if e["takeover_seconds"] is not None else "nobody took its job over" if e["role"] in
                      ("goalie",) + BALL_ROLES else "no job to take over")
             lines.append("killed %s at %.1f s (role %s): %s" % (e["player"], e["at"], e["role"], taken))
