@@ -7,7 +7,7 @@ import signal
 import sys
 import time
 
-from . import configcheck, deps, faults as faults_module, halftime, monitor, opponent as opponent_module, report as report_module, simulator
+from . import configcheck, deps, faults as faults_module, halftime, hogs as hogs_module, monitor, opponent as opponent_module, report as report_module, simulator
 from .options import non_negative, port, positive
 from . import realtime
 from .simulator import FieldError
@@ -114,6 +114,9 @@ def parser():
     p.add_argument("--kill", type=faults_module.parse_kill, action="append", default=[], metavar="SIDE NUMBER@SECONDS",
                    help="kill that player of our team (SIGKILL, as a crash) at that game time, e.g. L7@120; "
                         "repeatable; faults.json says how soon the team took over its job")
+    p.add_argument("--hog", type=int, default=0, choices=range(0, 65), metavar="N",
+                   help="run N busy loops for the whole match, to starve the machine (confine both with taskset, "
+                        "e.g. taskset -c 10-13 tools/match --hog 4)")
     p.add_argument("--restart-after", type=positive, metavar="SECONDS",
                    help="start each killed player again, same side and number, this many game seconds later")
     add_series_options(p)
@@ -274,6 +277,7 @@ class Match:
         self.recorder = None
         self.progress = Progress(args.quiet)
         self.faults = None
+        self.hogs = None
 
     def teams(self):
         if self.opponent_name:
@@ -292,6 +296,8 @@ class Match:
             "half_time_break": self.args.half_time_break,
             "monitor_step": self.args.monitor_step,
             "sync": self.args.sync,
+            "hog": self.args.hog,
+            "kill": [repr(k) for k in self.args.kill],
             "beam_noise": self.args.beam_noise,
             "start": self.args.start,
             "ball": self.args.ball,
@@ -338,6 +344,8 @@ class Match:
         os.makedirs(self.out, exist_ok=True)
         self._write_meta()
         path = simulator.find_simulator(args.simulator)
+        if args.hog:
+            self.hogs = hogs_module.Hogs(args.hog).start()
         simulator.check_agent(args.agent, self.configs["L"])
         if args.opponent:
             self.opponent = opponent_module.OpponentTeam(args.opponent, self.out)
@@ -497,6 +505,8 @@ class Match:
         finally:
             if self.field:
                 self.field.close()
+            if self.hogs:
+                self.hogs.stop()
             self.progress.done()
 
 
@@ -556,6 +566,10 @@ def run(args):
     if match.faults:
         for line in faults_module.write(match.out, match.faults.events):
             print(line)
+    if match.kicked_off:
+        from . import tally
+
+        print(tally.summary(tally.of_folder(match.out)))
     return status, match.out
 
 
