@@ -7,7 +7,7 @@ import signal
 import sys
 import time
 
-from . import configcheck, deps, faults as faults_module, halftime, hogs as hogs_module, monitor, opponent as opponent_module, report as report_module, simulator
+from . import configcheck, deps, faults as faults_module, halftime, hogs as hogs_module, proxy as proxy_module, monitor, opponent as opponent_module, report as report_module, simulator
 from .options import non_negative, port, positive
 from . import realtime
 from .simulator import FieldError
@@ -117,6 +117,11 @@ def parser():
     p.add_argument("--hog", type=int, default=0, choices=range(0, 65), metavar="N",
                    help="run N busy loops for the whole match, to starve the machine (confine both with taskset, "
                         "e.g. taskset -c 10-13 tools/match --hog 4)")
+    p.add_argument("--proxy", type=proxy_module.parse_setting, action="append", default=[],
+                   metavar="SIDE NUMBER:SETTINGS",
+                   help="put a proxy between the server and that player of ours that holds each server message "
+                        "delay ms plus up to jitter ms at random, in order, bunch at a time, e.g. L9:jitter=100ms or "
+                        "L9:delay=20ms,jitter=50ms,bunch=3; its counts and delays go to proxy_L9.json")
     p.add_argument("--restart-after", type=positive, metavar="SECONDS",
                    help="start each killed player again, same side and number, this many game seconds later")
     add_series_options(p)
@@ -278,6 +283,7 @@ class Match:
         self.progress = Progress(args.quiet)
         self.faults = None
         self.hogs = None
+        self.proxies = []
 
     def teams(self):
         if self.opponent_name:
@@ -368,7 +374,7 @@ class Match:
             team = OUR_TEAM if side == "L" else OUR_TEAM + "R"
             for unum in args.players:
                 agents.append(simulator.Agent(
-                    args.agent, config, side, unum, team, server.agent_port, self.out, sync=args.sync,
+                    args.agent, config, side, unum, team, self._port_for(side, unum), self.out, sync=args.sync,
                     belief_log=os.path.join(self.out, "belief_%s%d.log" % (side, unum))))
         self.progress.show("starting %d players" % len(agents))
         self.field.add_agents(agents, on_start=lambda a: self._check())
@@ -407,6 +413,15 @@ class Match:
             self._second_half(client)
         self.complete = True
         self._judge_real_time()
+
+    def _port_for(self, side, unum):
+        """The server's agent port, or that of a proxy started for the player by --proxy."""
+        for proxied_side, proxied_unum, settings in self.args.proxy:
+            if (proxied_side, proxied_unum) == (side, unum):
+                self.proxies.append(proxy_module.Launched(settings, self.field.server.agent_port, self.out,
+                                                          "%s%d" % (side, unum)))
+                return self.proxies[-1].port
+        return self.field.server.agent_port
 
     def _restarted_agent(self, side, unum, suffix):
         """A new player for a killed one, with its own logs: agent_L7.restart.log and belief_L7.restart.log."""
@@ -505,6 +520,8 @@ class Match:
         finally:
             if self.field:
                 self.field.close()
+            for launched in self.proxies:
+                launched.stop()
             if self.hogs:
                 self.hogs.stop()
             self.progress.done()
@@ -526,6 +543,11 @@ def run(args):
         write_outputs(args.report_only)
         print("report: %s" % os.path.join(args.report_only, "report.md"))
         return 0, args.report_only
+    sides = ["L"] + (["R"] if args.teams == 2 and not args.opponent else [])
+    unknown = [p for p in args.proxy if p[0] not in sides or p[1] not in args.players]
+    if unknown:
+        sys.stderr.write("tools/match: --proxy %s%d: no such player of ours in this match\n" % unknown[0][:2])
+        return 2, None
     problem = faults_module.check(args.kill, ["L"] + (["R"] if args.teams == 2 and not args.opponent else []),
                                   args.players, args.restart_after)
     if problem:
