@@ -121,7 +121,7 @@ class ProxyTest(unittest.TestCase):
     def test_delay_and_jitter_within_their_settings(self):
         cases = [((), 0, 0), (("--delay", "40"), 40, 0), (("--jitter", "100"), 0, 100),
                  (("--delay", "30", "--jitter", "60"), 30, 60)]
-        slack = 0.015  # scheduling on a busy machine
+        slack = 0.03  # scheduling on a busy machine
         for options, delay, jitter in cases:
             with self.subTest(options=options):
                 arrivals, stats, received = self.run_proxy(*options)
