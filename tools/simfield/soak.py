@@ -143,8 +143,8 @@ def parser():
         prog="tools/soak", allow_abbrev=False,
         description="Runs tools/match with the given options (after --) and samples every process it starts "
                     "(the server and each player) for resident memory and open files; writes samples.csv, "
-                    "summary.json and summary.md into --out, next to the match's report (match/). E.g. "
-                    "MORAVELKIN_HALF_TIME=1800 tools/soak --out reports/soak -- --halves 1")
+                    "summary.json and summary.md into --out, next to the match's report (match/), for example "
+                    "with MORAVELKIN_HALF_TIME=1800 and -- --halves 1 for a half of 30 minutes.")
     p.add_argument("--out", required=True, help="folder for the samples, the summary and the match's report")
     p.add_argument("--every", type=positive, default=SAMPLE_EVERY, metavar="SECONDS",
                    help="seconds between samples (default %.0f)" % SAMPLE_EVERY)
