@@ -223,7 +223,8 @@ def write(folder, events):
     lines = []
     for e in entries:
         if e["event"] == "kill" and not e.get("done"):
-            lines.append("kill %s at %.1f s: it was not running" % (e["player"], e["at"]))
+            lines.append("kill %s at %.1f s: %s" % (e["player"], e["at"], "nobody had the ball role then"
+                                                     if e["player"].endswith("ball") else "it was not running"))
         elif e["event"] == "kill":
             taken = ("taken over by %s after %.2f s (%.2f s of it in play)"
                      % (e["taken_by"], e["takeover_seconds"], e["takeover_in_play_seconds"])
