@@ -7,6 +7,7 @@
 
 #include "Behaviour/StandInKeeper.h"
 #include "Behaviour/TeamPlay.h"
+#include "TeamListener.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -91,38 +92,17 @@ TEST(StandInKeeper, WithoutAGoalkeeperNumberTheHomePointNearestTheGoalDecides) {
     }
 }
 
-// One player's picture of its team from what it hears, as the agent keeps it.
-struct Listener {
-    WorldModel wm;
-    TeamSettings settings;
-    TeamPicture picture{settings};
-    int number;
-
-    Listener(int number, float x, float y) : number(number) {
-        wm.teamName = "Blue";
-        wm.AgentPos.setElements(x, y, 0.5f);
-        wm.getBall()->setPosition(2, 0, 0);
+// The roles as the listener decides them, with the shipped formation's home points.
+RoleAssignment rolesOf(const Listener& listener) {
+    RoleInput in;
+    listener.picture.fill(in);
+    for (int k = 0; k < kTeamSize; ++k) {
+        in.homeX[k] = kHomeX[k];
+        in.homeY[k] = kHomeY[k];
     }
-    // A cycle at server time `now` seeing the ball, hearing `hear` (a "(hear ...)" group or "").
-    void cycle(float now, const std::string& hear = "") {
-        char text[64];
-        std::snprintf(text, sizeof text, "(time (now %.2f))(GS (t %.2f) (pm PlayOn))", now,
-                      now - 10);
-        wm.update(std::string(text) + hear, 0);
-        wm.BallCheckTime2 = wm.Time;
-        picture.update(wm, number, false, Role::Support);
-    }
-    RoleAssignment roles() const {
-        RoleInput in;
-        picture.fill(in);
-        for (int k = 0; k < kTeamSize; ++k) {
-            in.homeX[k] = kHomeX[k];
-            in.homeY[k] = kHomeY[k];
-        }
-        in.goalie = keeperOf(in, 1);
-        return assignRoles(in, settings);
-    }
-};
+    in.goalie = keeperOf(in, 1);
+    return assignRoles(in, listener.settings);
+}
 
 std::string heardFrom(int number, Role role) {
     TeamReport r;
@@ -140,11 +120,16 @@ TEST(StandInKeeper, TeammatesThatFallSilentAreForgottenAndTheirJobsTakenOver) {
     // fall silent: 9's ball goes to 2 once its claim has expired, and 2 keeps goal once the
     // goalkeeper is forgotten, within the teammate time-out.
     Listener me(2, kAtX[1], kAtY[1]);
+    me.wm.getBall()->setPosition(2, 0, 0);
+    // Seeing the ball all along: game time is server time - 10.
+    const auto cycle = [&me](float now, const std::string& hear = "") {
+        me.cycle(now, hear, now - 10);
+    };
     float now = 100;
-    me.cycle(now, heardFrom(1, Role::Goalie));
+    cycle(now, heardFrom(1, Role::Goalie));
     now += 0.04f;
-    me.cycle(now, heardFrom(9, Role::Ball));
-    RoleAssignment roles = me.roles();
+    cycle(now, heardFrom(9, Role::Ball));
+    RoleAssignment roles = rolesOf(me);
     ASSERT_EQ(roles.ballPlayer, 9);
     ASSERT_EQ(roles.role[0], Role::Goalie);
     ASSERT_EQ(roles.role[1], Role::Support);
@@ -153,8 +138,8 @@ TEST(StandInKeeper, TeammatesThatFallSilentAreForgottenAndTheirJobsTakenOver) {
     float ballTakenAt = -1, goalTakenAt = -1;
     while (now < silentSince + 5 && (ballTakenAt < 0 || goalTakenAt < 0)) {
         now += 0.02f;
-        me.cycle(now);
-        roles = me.roles();
+        cycle(now);
+        roles = rolesOf(me);
         // 9, unheard, may still be taken for the ball; never both it and this player.
         if (ballTakenAt < 0 && roles.ballPlayer == 2) ballTakenAt = now - silentSince;
         if (goalTakenAt < 0 && me.picture.mate(1).known == false) {
@@ -167,13 +152,13 @@ TEST(StandInKeeper, TeammatesThatFallSilentAreForgottenAndTheirJobsTakenOver) {
     EXPECT_GT(goalTakenAt, TeamPicture::kClaimTimeout);
     EXPECT_LE(goalTakenAt, me.settings.teammate_timeout + 0.05);
     now = silentSince + static_cast<float>(me.settings.teammate_timeout) + 0.1f;
-    me.cycle(now);
+    cycle(now);
     EXPECT_FALSE(me.picture.mate(9).known);
 
     // The goalkeeper back on the field (a restarted player): it keeps goal again at once.
     now += 0.02f;
-    me.cycle(now, heardFrom(1, Role::Support));
-    roles = me.roles();
+    cycle(now, heardFrom(1, Role::Support));
+    roles = rolesOf(me);
     EXPECT_EQ(roles.role[0], Role::Goalie);
     EXPECT_NE(roles.role[1], Role::Goalie);
 }

@@ -26,23 +26,24 @@ SETTLED_AFTER = 60.0
 MEMORY_TOLERANCE = 0.05
 
 
-def parent_of(pid, proc="/proc"):
-    """The parent's pid of `pid`, or None when it is gone."""
+def _stat_field(pid, index, proc):
+    """Field `index` (0: the state) after the command name of /proc/PID/stat, or None when gone."""
     try:
         with open(os.path.join(proc, str(pid), "stat")) as f:
             # The command name in brackets may hold spaces: the fields after its last ")" are fixed.
-            return int(f.read().rsplit(")", 1)[1].split()[1])
+            return int(f.read().rsplit(")", 1)[1].split()[index])
     except (OSError, IndexError, ValueError):
         return None
+
+
+def parent_of(pid, proc="/proc"):
+    """The parent's pid of `pid`, or None when it is gone."""
+    return _stat_field(pid, 1, proc)
 
 
 def start_time(pid, proc="/proc"):
     """The process's start time in clock ticks after boot: with the pid it names one process."""
-    try:
-        with open(os.path.join(proc, str(pid), "stat")) as f:
-            return int(f.read().rsplit(")", 1)[1].split()[19])
-    except (OSError, IndexError, ValueError):
-        return None
+    return _stat_field(pid, 19, proc)
 
 
 def descendants(root, proc="/proc"):
