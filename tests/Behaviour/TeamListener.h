@@ -28,7 +28,7 @@ struct Listener {
                       now - 10);
         wm.update(std::string(text) + hear, 0);
         wm.BallCheckTime2 = ballSeen;
-        picture.update(wm, number, false, Role::Support);
+        picture.update(wm.teamView(), number, false, Role::Support);
     }
 };
 

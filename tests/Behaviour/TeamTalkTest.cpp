@@ -165,7 +165,7 @@ TEST(TeamTalk, ATeammatesWordOnItsFallOutweighsTheSight) {
         sight.y = 1;
         sight.fallen = c.seenDown;
         sight.seenAt = me.wm.serverTime;
-        me.picture.update(me.wm, 4, false, Role::Support);
+        me.picture.update(me.wm.teamView(), 4, false, Role::Support);
         RoleInput input;
         me.picture.fill(input);
         EXPECT_EQ(input.players[6].fallen, c.down) << c.what;
