@@ -28,7 +28,7 @@ void BasicAgent::Update() {
     setBody();
 }
 
-void BasicAgent::send() { mConnection->send(getCommand()); }
+bool BasicAgent::send() { return mConnection->send(getCommand()); }
 
 bool BasicAgent::syncFromEnvironment() {
     const char* value = std::getenv(kSyncEnvironmentVariable);

@@ -24,8 +24,8 @@ class BasicAgent : public Body {
     bool initial();
     // Hands the last received message to the world model, then the perceived angles to the body.
     void Update();
-    // Sends this cycle's effector message.
-    void send();
+    // Sends this cycle's effector message; false when the write failed.
+    bool send();
 
     bool set_Hand(int jointNo, bool jointSide, double value, double gain, double error);
     bool setAll_Hand(double value, bool jointSide, double gain, double error);

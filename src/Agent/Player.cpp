@@ -17,12 +17,18 @@ void Player::run() {
 
 bool Player::runCycle() {
     bool received = mConnection->receive(str);
+    if (received) tally.received(mConnection->waiting());
     // Registration goes out once, in the first cycle, before the first effector message; it is
     // tried again only if the write itself failed.
     if (!init) init = initial();
     Update();
     newDecision();
     if (beliefLog != nullptr) beliefLog->write(*this);
-    send();
+    if (received) {
+        tally.answered(send());
+        tally.reportNowAndThen(stderr);
+    } else {
+        send();
+    }
     return received;
 }

@@ -4,6 +4,7 @@
 #include "Agent/AdvancedAgent.h"
 #include "Agent/BeliefLog.h"
 #include "Agent/Defending.h"
+#include "Agent/MessageTally.h"
 #include "Behaviour/Goalkeeper.h"
 #include "Geometry/Vector.h"
 
@@ -28,6 +29,7 @@ class Player : public AdvancedAgent {
     // model and the body, decide, and send one effector message. Even a failed receive is
     // answered. Returns false when the receive failed, i.e. the connection is gone.
     bool runCycle();
+    MessageTally tally;
 
     // This cycle's decision by play mode, fall state and player number: sets joint commands
     // and may request a beam.

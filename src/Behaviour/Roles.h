@@ -24,6 +24,8 @@ struct RoleCandidate {
     // Heard from lately: what it said of itself (its role, a fall, its wait) is fresh. One that
     // is not may believe otherwise of itself than the others do.
     bool heard = true;
+    // Known once, then neither heard nor seen for the teammate time-out: it has left the field.
+    bool lost = false;
     // The ball as this player itself last saw it, when it did recently.
     bool ballKnown = false;
     float ballX = 0;

@@ -49,13 +49,17 @@ void TeamPicture::update(const TeamView& view, int myNumber, bool down, Role myR
         const RobotSighting& seen = view.teammates[k];
         if (k + 1 != me_ && seen.known && seen.seenAt == now_) {
             mate.known = true;
+            mate.lost = false;
             mate.x = seen.x;
             mate.y = seen.y;
             mate.fallen = seen.fallen;
             mate.fallenAt = now_;
             mate.at = now_;
         }
-        if (mate.known && now_ - mate.at > timeout) mate = Mate();
+        if (mate.known && now_ - mate.at > timeout) {
+            mate = Mate();
+            mate.lost = true;
+        }
     }
     Mate& self = mates_[me_ - 1];
     self.known = true;
@@ -92,6 +96,7 @@ bool TeamPicture::hear(const char* text, int length, float heardAt) {
         mate.y = said.y;
     }
     mate.known = true;
+    mate.lost = false;
     mate.heading = said.heading;
     mate.fallen = said.fallen;
     mate.role = said.role;
@@ -121,6 +126,7 @@ void TeamPicture::fill(RoleInput& input) const {
         const Mate& mate = mates_[k];
         RoleCandidate& candidate = input.players[k];
         candidate.known = mate.known;
+        candidate.lost = mate.lost;
         candidate.x = mate.x;
         candidate.y = mate.y;
         candidate.heading = mate.heading;

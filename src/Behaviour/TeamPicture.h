@@ -14,6 +14,7 @@ class TeamPicture {
   public:
     struct Mate {
         bool known = false;
+        bool lost = false;  // known once, then forgotten
         float x = 0;
         float y = 0;
         float heading = 0;

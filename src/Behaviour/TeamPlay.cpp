@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Behaviour/StandInKeeper.h"
 #include "Utilities/SimulationCycle.h"
 
 namespace {
@@ -65,12 +66,12 @@ const TeamDecision& TeamPlay::decide(const TeamDecisionInput& in) {
 
     RoleInput input;
     picture_.fill(input);
-    input.goalie = 1;
     input.phase = phase;
     for (int k = 0; k < kTeamSize; ++k) {
         input.homeX[k] = in.homeX[k];
         input.homeY[k] = in.homeY[k];
     }
+    input.goalie = keeperOf(input, 1);
     // Only the player itself knows when its wait is over; others learn it from what it says.
     // Otherwise it keeps the ball with the hysteresis its teammates grant it, that of the role
     // they last heard from it: timed by its newer role, it would leave the ball on handing it on

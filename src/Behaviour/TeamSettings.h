@@ -21,7 +21,7 @@ struct TeamSettings {
     double place_tolerance = 0.4;
     // What teammates said, and robots seen, are forgotten after this long; the ball after
     // `ball_timeout`.
-    double teammate_timeout = 3.0;
+    double teammate_timeout = 2.5;
     double ball_timeout = 4.0;
     // At the opponent's set pieces players keep this far from the ball (the server's free-kick
     // distance plus a margin), and out of the centre circle of this radius at their kick-off.

@@ -158,6 +158,15 @@ bool Connection::receive(std::string& msg) {
     return true;
 }
 
+bool Connection::waiting() {
+    if (!mSocket.isOpen()) return false;
+    pollfd wanted;
+    wanted.fd = mSocket.getFD();
+    wanted.events = POLLIN;
+    wanted.revents = 0;
+    return poll(&wanted, 1, 0) == 1 && (wanted.revents & POLLIN) != 0;
+}
+
 bool Connection::send(const std::string& msg) {
     if (msg.empty() || !mSocket.isOpen() ||
         msg.size() > std::numeric_limits<std::uint32_t>::max()) {

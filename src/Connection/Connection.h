@@ -24,6 +24,8 @@ class Connection {
     // Reads one frame into `msg`. True when a frame was read (an over-long one leaves `msg`
     // empty); false, with `msg` empty, when the stream ended or failed.
     virtual bool receive(std::string& msg);
+    // Whether more of the server's stream has already arrived, i.e. the next message waits.
+    virtual bool waiting();
 
   protected:
     // Waits until the socket is readable; a silent server ends the process with abort().

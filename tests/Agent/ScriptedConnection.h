@@ -30,7 +30,11 @@ class ScriptedConnection : public Connection {
         return true;
     }
 
+    // The messages before this index arrived together: while one of them is next, it waits.
+    bool waiting() override { return next < arrivedTogether; }
+
     std::vector<std::string> inbox;
+    std::size_t arrivedTogether = 0;
     std::size_t next = 0;
     int receives = 0;
     std::vector<std::string> sent;

@@ -162,6 +162,17 @@ TEST_F(ConnectionTest, FrameArrivingInPiecesIsReassembledInOrder) {
     EXPECT_EQ(msg, payload);
 }
 
+TEST_F(ConnectionTest, SaysWhetherTheNextMessageHasAlreadyArrived) {
+    EXPECT_FALSE(connection->waiting());
+    loopback::writeAll(peer, frame("(time (now 1.00))") + frame("(time (now 1.02))"));
+    std::string msg;
+    ASSERT_TRUE(connection->receive(msg));
+    EXPECT_TRUE(connection->waiting());
+    ASSERT_TRUE(connection->receive(msg));
+    EXPECT_EQ(msg, "(time (now 1.02))");
+    EXPECT_FALSE(connection->waiting());
+}
+
 struct FrameCase {
     std::uint32_t length;
     bool kept;  // the payload is handed over; otherwise the message is empty

@@ -30,6 +30,12 @@
 - halves: a whole match of two HALVES_TIME halves of our team against a copy of itself: the left
   team kicks off the first half and the right team the second, the report gives both halves'
   scores, and no player stands still through the second half.
+- killed_player: our team alone; its goalkeeper is killed KILLED_AT s into play and started again
+  KILLED_BACK_AFTER s later: a teammate must keep goal within KILLED_TAKEOVER s of play, and the
+  restarted goalkeeper must play on (keep goal again, in at least KILLED_BACK_CYCLES cycles);
+- proxy: the lone striker behind the proxy with PROXY_JITTER ms of jitter plays PROXY_TIME s on
+  the ball: the proxy passes every server message to it, in order and within the jitter, the
+  striker answers every message once (its own count) and falls at most PROXY_FALLS times.
 
 Exit status 77 (skipped) with one line when no simulator is installed.
 """
@@ -432,6 +438,75 @@ def halves(options):
     require(not played[1]["still"], "stood still through the second half: %s" % ", ".join(played[1]["still"]))
 
 
+# Measured here: the last defender kept goal 2.28 to 2.56 s after the goalkeeper's death (4 runs);
+# the team forgets a teammate after its teammate_timeout of 2.5 s.
+KILLED_AT = 15.0
+KILLED_BACK_AFTER = 10.0
+KILLED_TIME = 40.0
+KILLED_TAKEOVER = 3.0
+KILLED_BACK_CYCLES = 500
+
+
+def killed_player(options):
+    from simfield import faults
+
+    built, _ = play(options, "killed_player", ["--duration", str(KILLED_TIME), "--kill", "L1@%g" % KILLED_AT,
+                                               "--restart-after", str(KILLED_BACK_AFTER)])
+    with open(os.path.join(options.out_root, "killed_player", "faults.json")) as f:
+        events = json.load(f)
+    kill = next((e for e in events if e["event"] == "kill"), None)
+    back = next((e for e in events if e["event"] == "restart"), None)
+    require(kill and kill.get("done"), "the goalkeeper was not killed: %s" % events)
+    print("killed_player: L1 killed at %.1f s as %s; taken over by %s after %s s (%s s of play); restarted at %s s: "
+          "%s cycles, roles %s" % (kill["at"], kill["role"], kill.get("taken_by"), kill.get("takeover_seconds"),
+                                   kill.get("takeover_in_play_seconds"), back and back["at"],
+                                   back and back["cycles"], back and back["roles"]))
+    require(kill["role"] == "goalie", "L1 was %s when killed, not the goalkeeper" % kill["role"])
+    require(kill.get("takeover_in_play_seconds") is not None, "nobody kept goal after the goalkeeper died")
+    require(kill["takeover_in_play_seconds"] <= KILLED_TAKEOVER, "the goal was taken over only after %.2f s"
+            % kill["takeover_in_play_seconds"])
+    require(back and back["cycles"] >= KILLED_BACK_CYCLES and "goalie" in back["roles"],
+            "the restarted goalkeeper did not play on: %s" % back)
+    require(not faults_problems(built), "problems: %s" % faults_problems(built))
+
+
+def faults_problems(built):
+    return [p for p in (built.get("meta") or {}).get("problems") or [] if p != "interrupted"]
+
+
+# Measured here: the lone striker fell twice in 60 s with 100 ms of jitter (1 run); in matches the
+# players behind such a proxy fell about 4 times a minute, 8 times as often as those without. The
+# limit guards against worse while the walk does not yet ride out late messages.
+PROXY_JITTER = 100
+PROXY_TIME = 60.0
+PROXY_FALLS = 6
+PROXY_SLACK_MS = 30
+
+
+def proxied(options):
+    from simfield import tally
+
+    built, _ = play(options, "proxy", ["--players", str(STRIKER), "--duration", str(PROXY_TIME), "--start", "playon",
+                                       "--ball=%g,%g" % DRILL_BALL, "--proxy", "L%d:jitter=%dms" % (STRIKER, PROXY_JITTER)])
+    folder = os.path.join(options.out_root, "proxy")
+    with open(os.path.join(folder, "proxy_L%d.json" % STRIKER)) as f:
+        stats = json.load(f)
+    count = tally.of_folder(folder).get("L%d" % STRIKER)
+    striker = next(p for p in built["players"] if p["side"] == "L" and p["unum"] == STRIKER)
+    print("proxy: %d server messages passed, %d answers; delays %s ms; the striker's count %s; falls %d, touches %d"
+          % (stats["server_messages"], stats["player_messages"], stats.get("delay_ms"), count, striker["falls"],
+             striker["touches"]))
+    require(stats["connections"] == 1, "the striker connected %d times" % stats["connections"])
+    require(stats["server_messages"] > 1500, "only %d server messages passed" % stats["server_messages"])
+    # Its registration and scene commands come before the first message; the last answers may
+    # still have been on the way when the match stopped.
+    require(abs(stats["player_messages"] - stats["server_messages"]) <= 5,
+            "%d answers to %d messages" % (stats["player_messages"], stats["server_messages"]))
+    require(stats["delay_ms"]["max"] <= PROXY_JITTER + PROXY_SLACK_MS, "a message held %.0f ms" % stats["delay_ms"]["max"])
+    require(count and count["messages"] == count["answers"] and not count["failed"], "the striker's count: %s" % count)
+    require(striker["falls"] <= PROXY_FALLS, "the striker fell %d times" % striker["falls"])
+
+
 class Check:
     def __init__(self, name, run, timeout):
         self.name = name
@@ -455,6 +530,8 @@ CHECKS = [
     Check("first_touch", first_touch, 240),
     Check("walk_kick", walk_kick, 900),
     Check("halves", halves, 360),
+    Check("killed_player", killed_player, 300),
+    Check("proxy", proxied, 300),
 ]
 
 

@@ -7,8 +7,8 @@ import signal
 import sys
 import time
 
-from . import belief, configcheck, deps, halftime, monitor, opponent as opponent_module, report as report_module
-from . import simulator, truth
+from . import belief, configcheck, deps, faults as faults_module, halftime, hogs as hogs_module, monitor
+from . import opponent as opponent_module, proxy as proxy_module, report as report_module, simulator, truth
 from .options import non_negative, port, positive
 from . import realtime
 from .simulator import FieldError
@@ -112,6 +112,19 @@ def parser():
     p.add_argument("--monitor-port", type=port, help="monitor port (default: a free one)")
     p.add_argument("--report-only", metavar="DIR", help="rebuild report and field.png of DIR from its files")
     p.add_argument("--quiet", action="store_true", help="no progress line")
+    p.add_argument("--kill", type=faults_module.parse_kill, action="append", default=[], metavar="SIDE NUMBER@SECONDS",
+                   help="kill that player of our team (SIGKILL, as a crash) at that game time, e.g. L7@120; "
+                        "repeatable; faults.json says how soon the team took over its job")
+    p.add_argument("--hog", type=int, default=0, choices=range(0, 65), metavar="N",
+                   help="run N busy loops for the whole match, to starve the machine (confine both with taskset, "
+                        "e.g. taskset -c 10-13 tools/match --hog 4)")
+    p.add_argument("--proxy", type=proxy_module.parse_setting, action="append", default=[],
+                   metavar="SIDE NUMBER:SETTINGS",
+                   help="put a proxy between the server and that player of ours that holds each server message "
+                        "delay ms plus up to jitter ms at random, in order, bunch at a time, e.g. L9:jitter=100ms or "
+                        "L9:delay=20ms,jitter=50ms,bunch=3; its counts and delays go to proxy_L9.json")
+    p.add_argument("--restart-after", type=positive, metavar="SECONDS",
+                   help="start each killed player again, same side and number, this many game seconds later")
     add_series_options(p)
     return p
 
@@ -269,6 +282,9 @@ class Match:
         self.field = None
         self.recorder = None
         self.progress = Progress(args.quiet)
+        self.faults = None
+        self.hogs = None
+        self.proxies = []
 
     def teams(self):
         if self.opponent_name:
@@ -287,6 +303,8 @@ class Match:
             "half_time_break": self.args.half_time_break,
             "monitor_step": self.args.monitor_step,
             "sync": self.args.sync,
+            "hog": self.args.hog,
+            "kill": [repr(k) for k in self.args.kill],
             "beam_noise": self.args.beam_noise,
             "start": self.args.start,
             "ball": self.args.ball,
@@ -304,7 +322,7 @@ class Match:
 
     def _check(self):
         """Raises FieldError when a process died or the ground truth stopped."""
-        dead = self.field.dead_agents()
+        dead = [a for a in self.field.dead_agents() if not (self.faults and self.faults.is_killed(a))]
         if dead:
             a = dead[0]
             raise FieldError(configcheck.ended("player " + a.name, a.process.returncode, a.log_path))
@@ -333,6 +351,8 @@ class Match:
         os.makedirs(self.out, exist_ok=True)
         self._write_meta()
         path = simulator.find_simulator(args.simulator)
+        if args.hog:
+            self.hogs = hogs_module.Hogs(args.hog).start()
         simulator.check_agent(args.agent, self.configs["L"])
         if args.opponent:
             self.opponent = opponent_module.OpponentTeam(args.opponent, self.out)
@@ -355,10 +375,12 @@ class Match:
             team = OUR_TEAM if side == "L" else OUR_TEAM + "R"
             for unum in args.players:
                 agents.append(simulator.Agent(
-                    args.agent, config, side, unum, team, server.agent_port, self.out, sync=args.sync,
+                    args.agent, config, side, unum, team, self._port_for(side, unum), self.out, sync=args.sync,
                     belief_log=os.path.join(self.out, "belief_%s%d.log" % (side, unum))))
         self.progress.show("starting %d players" % len(agents))
         self.field.add_agents(agents, on_start=lambda a: self._check())
+        if args.kill:
+            self.faults = faults_module.Faults(args.kill, args.restart_after, self.field, self._restarted_agent)
         if self.opponent:
             self.progress.show("starting the opponent %s" % self.opponent_name)
             self.opponent.start(server.agent_port, self.opponent_name)
@@ -392,6 +414,24 @@ class Match:
             self._second_half(client)
         self.complete = True
         self._judge_real_time()
+
+    def _port_for(self, side, unum):
+        """The server's agent port, or that of a proxy started for the player by --proxy."""
+        for proxied_side, proxied_unum, settings in self.args.proxy:
+            if (proxied_side, proxied_unum) == (side, unum):
+                self.proxies.append(proxy_module.Launched(settings, self.field.server.agent_port, self.out,
+                                                          "%s%d" % (side, unum)))
+                return self.proxies[-1].port
+        return self.field.server.agent_port
+
+    def _restarted_agent(self, side, unum, suffix):
+        """A new player for a killed one, with its own logs: agent_L7.restart.log and belief_L7.restart.log."""
+        team = OUR_TEAM if side == "L" else OUR_TEAM + "R"
+        name = "%s%d.%s" % (side, unum, suffix)
+        agent = simulator.Agent(self.args.agent, self.configs[side], side, unum, team, self.field.server.agent_port,
+                                self.out, sync=self.args.sync, belief_log=os.path.join(self.out, "belief_%s.log" % name))
+        agent.log_path = os.path.join(self.out, "agent_%s.log" % name)
+        return agent
 
     def _second_half(self, client):
         """Waits for the server's half time, lets the players take their places and kicks off for the
@@ -438,6 +478,8 @@ class Match:
             self._check()
             frame = self.recorder.latest()
             if frame is not None:
+                if self.faults and frame["pm"] != "BeforeKickOff":
+                    self.faults.tick(frame["t"])
                 if frame["t"] > game_time:
                     game_time = frame["t"]
                     advanced = time.monotonic()
@@ -479,6 +521,10 @@ class Match:
         finally:
             if self.field:
                 self.field.close()
+            for launched in self.proxies:
+                launched.stop()
+            if self.hogs:
+                self.hogs.stop()
             self.progress.done()
 
 
@@ -498,6 +544,16 @@ def run(args):
         write_outputs(args.report_only)
         print("report: %s" % os.path.join(args.report_only, "report.md"))
         return 0, args.report_only
+    sides = ["L"] + (["R"] if args.teams == 2 and not args.opponent else [])
+    unknown = [p for p in args.proxy if p[0] not in sides or p[1] not in args.players]
+    if unknown:
+        sys.stderr.write("tools/match: --proxy %s%d: no such player of ours in this match\n" % unknown[0][:2])
+        return 2, None
+    problem = faults_module.check(args.kill, ["L"] + (["R"] if args.teams == 2 and not args.opponent else []),
+                                  args.players, args.restart_after)
+    if problem:
+        sys.stderr.write("tools/match: %s\n" % problem)
+        return 2, None
     status = check_config(args)
     if status:
         return status, None
@@ -530,6 +586,13 @@ def run(args):
     elif os.path.exists(os.path.join(match.out, "truth.jsonl")):
         write_outputs(match.out)
         print("report: %s" % os.path.join(match.out, "report.md"))
+    if match.faults:
+        for line in faults_module.write(match.out, match.faults.events):
+            print(line)
+    if match.kicked_off:
+        from . import tally
+
+        print(tally.summary(tally.of_folder(match.out)))
     return status, match.out
 
 
