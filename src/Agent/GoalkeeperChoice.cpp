@@ -1,0 +1,139 @@
+#include "Agent/GoalkeeperChoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace goalkeeper {
+
+namespace {
+
+constexpr float kDegrees = 57.29578f;
+// The goalkeeper guards this far out from the goal centre, towards the ball: far enough to
+// narrow the angle of a shot (balls passed 0.2 to 0.6 m beyond the dived body from 0.7 m),
+// near enough that a dive still covers the goal behind it.
+constexpr float kGuardRadius = 1.0f;
+// Its torso stays this far in front of the goal line.
+constexpr float kGuardMinX = kGoalLineX + 0.2f;
+// A ball this fast is a shot; one slower, in the area, is cleared.
+constexpr float kShotSpeed = 1.5f;
+// A shot that crosses the goal line this far outside a post is let go.
+constexpr float kWideMargin = 0.15f;
+// Standing, the goalkeeper stops a ball within this of its torso's line; it side-steps at
+// least this fast (the walk's top is 0.32 m/s).
+constexpr float kBodyHalfWidth = 0.12f;
+constexpr float kSideSpeed = 0.28f;
+// A shot it cannot step to is dived at once it arrives within this many seconds. The body is
+// down 0.8 to 1.5 s after the dive starts and shots from 4 to 8 m arrive within about 1.3 s,
+// so in practice it dives as soon as the track fits; only a far shot is walked at first.
+constexpr float kDiveLead = 1.5f;
+// While clearing it follows the ball this far out of the area before it gives up.
+constexpr float kClearSlack = 0.5f;
+
+float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
+
+bool inArea(Point p, float slack) {
+    return p.x < kAreaFrontX + slack && std::fabs(p.y) < kAreaHalfWidth + slack;
+}
+
+}  // namespace
+
+Point guardPoint(Point ball) {
+    const Point centre{kGoalLineX, 0};
+    const float dx = ball.x - centre.x, dy = ball.y - centre.y;
+    const float distance = std::hypot(dx, dy);
+    Point p{centre.x + kGuardRadius, 0};
+    if (distance > 1e-3f && std::isfinite(distance)) {
+        // A ball nearer than twice the radius: halfway, so that it stays between ball and goal.
+        const float r = std::min(kGuardRadius, distance / 2);
+        p = {centre.x + r * dx / distance, centre.y + r * dy / distance};
+    }
+    return {std::max(p.x, kGuardMinX), p.y};
+}
+
+Crossing crossing(Point ball, Point velocity, float lineX) {
+    Crossing c;
+    if (velocity.x == 0) return c;
+    // Rolling with decaying speed, the ball has covered velocity * u after time t, where
+    // u = (1 - exp(-kBallDrag * t)) / kBallDrag, and never more than velocity / kBallDrag.
+    const float u = (lineX - ball.x) / velocity.x;
+    if (!(u >= 0) || u * kBallDrag >= 1) return c;
+    c.reaches = true;
+    c.y = ball.y + velocity.y * u;
+    c.time = -std::log(1 - u * kBallDrag) / kBallDrag;
+    return c;
+}
+
+Choice choose(const Situation& s) {
+    if (!s.ballKnown) return {Move::Guard, guardPoint(s.ball)};
+    const float speed = std::hypot(s.velocity.x, s.velocity.y);
+    const Crossing atGoal = crossing(s.ball, s.velocity, kGoalLineX);
+    const bool onTarget = atGoal.reaches && std::fabs(atGoal.y) <= kGoalHalfWidth + kWideMargin;
+    if (speed >= kShotSpeed && onTarget) {
+        const Crossing atMe = crossing(s.ball, s.velocity, s.me.x);
+        if (atMe.reaches) {
+            const Point stop{s.me.x, clampf(atMe.y, -kGoalHalfWidth, kGoalHalfWidth)};
+            const float aside = stop.y - s.me.y;
+            const float stepping = std::max(0.0f, std::fabs(aside) - kBodyHalfWidth);
+            if (stepping <= kSideSpeed * atMe.time || atMe.time > kDiveLead)
+                return {Move::Intercept, stop};
+            return {aside > 0 ? Move::DiveLeft : Move::DiveRight, stop};
+        }
+        // Already behind the goalkeeper: get between it and the goal line if it can.
+        return {Move::Intercept, {std::max(kGuardMinX, std::min(s.ball.x, s.me.x)), atGoal.y}};
+    }
+    const bool slow = speed < kShotSpeed;
+    if (slow && !s.opponentCloser && inArea(s.ball, s.clearing ? kClearSlack : 0))
+        return {Move::Clear, s.ball};
+    return {Move::Guard, guardPoint(s.ball)};
+}
+
+void BallTrack::add(float time, Point at) {
+    if (used > 0) {
+        const int last = (next + kSize - 1) % kSize;
+        const float dt = time - times[last];
+        Point fitted, velocity;
+        // Off the line of the earlier sightings (the ball was kicked, bounced off something or
+        // put elsewhere): only the latest sighting before this one still belongs to its path.
+        const bool fitted3 = fit(fitted, velocity);
+        const float ex = fitted.x + velocity.x * dt - at.x, ey = fitted.y + velocity.y * dt - at.y;
+        const float jump = std::hypot(at.x - places[last].x, at.y - places[last].y);
+        if (dt <= 0 || dt > kWindow || jump > 0.5f + 12 * dt ||
+            (fitted3 && std::hypot(ex, ey) > 0.15f + 0.5f * dt)) {
+            const float keptTime = times[last];
+            const Point kept = places[last];
+            used = 0;
+            next = 0;
+            if (dt > 0 && dt <= kWindow && jump <= 0.5f + 12 * dt) add(keptTime, kept);
+        }
+    }
+    times[next] = time;
+    places[next] = at;
+    next = (next + 1) % kSize;
+    used = std::min(used + 1, kSize);
+}
+
+bool BallTrack::fit(Point& at, Point& velocity) const {
+    if (used < 3) return false;
+    const float newest = latest();
+    float n = 0, st = 0, sx = 0, sy = 0, stt = 0, stx = 0, sty = 0;
+    for (int k = 0; k < used; ++k) {
+        const int i = (next + kSize - 1 - k) % kSize;
+        const float t = times[i] - newest;
+        if (t < -kWindow) break;
+        n += 1;
+        st += t;
+        sx += places[i].x;
+        sy += places[i].y;
+        stt += t * t;
+        stx += t * places[i].x;
+        sty += t * places[i].y;
+    }
+    const float spread = n * stt - st * st;
+    if (n < 3 || spread <= 1e-9f) return false;
+    velocity = {(n * stx - st * sx) / spread, (n * sty - st * sy) / spread};
+    // The fitted line at the newest sighting (t = 0).
+    at = {(sx - velocity.x * st) / n, (sy - velocity.y * st) / n};
+    return true;
+}
+
+}  // namespace goalkeeper
