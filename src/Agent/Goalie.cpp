@@ -19,6 +19,10 @@ constexpr int kDiveCycles = 50;
 // Dive states.
 constexpr int kPlaying = 0;
 constexpr int kDiving = 5;
+constexpr int kBlocking = 6;
+// Two sightings moving this fast are a kick already (the sightings' noise reads well under
+// 1 m/s on a lying ball): a close shot arrives before a third sighting.
+constexpr float kKickSpeed = 3.0f;
 // The clear's aim: out of the area, towards the touch line on the ball's side.
 constexpr float kClearAimX = goalkeeper::kAreaFrontX + 3;
 constexpr float kClearAimY = 6;
@@ -83,6 +87,10 @@ void Player::Goalie() {
         if (goalieDive(dive_side)) Goalie_State = kPlaying;
         return;
     }
+    if (Goalie_State == kBlocking) {
+        if (goalieBlock(dive_side)) Goalie_State = kPlaying;
+        return;
+    }
     if (clearState == 4) {
         // A kick once begun is finished, with the head still, as the ball play does.
         watchBall = true;
@@ -97,8 +105,8 @@ void Player::Goalie() {
     // otherwise shift the keeper sideways against the ball's path.
     s.me = goalieSelfKnown ? goalieSelf : me;
     s.ball = {Ball.get(0), Ball.get(1)};
-    s.ballKnown =
-        wm->Time - goalieTrack.latest() < kBallLost && goalieTrack.fit(s.ball, s.velocity);
+    s.ballKnown = wm->Time - goalieTrack.latest() < kBallLost &&
+                  goalieTrack.fitEarly(s.ball, s.velocity, kKickSpeed);
     if (!s.ballKnown) s.ball = {Ball.get(0), Ball.get(1)};
     s.opponentCloser = opponentCloserToBall();
     s.clearing = clearState != 0;
@@ -118,6 +126,14 @@ void Player::Goalie() {
             goalieStanding = false;
             goalieDiveCycles = 0;
             goalieDive(dive_side);
+            break;
+        case goalkeeper::Move::BlockLeft:
+        case goalkeeper::Move::BlockRight:
+            dive_side = choice.move == goalkeeper::Move::BlockLeft;
+            Goalie_State = kBlocking;
+            goalieStanding = false;
+            goalieDiveCycles = 0;
+            goalieBlock(dive_side);
             break;
         case goalkeeper::Move::Clear:
             goalieClear();
@@ -150,6 +166,23 @@ bool Player::goalieDive(bool left) {
     setBoth_Hand(1, 90, 100, 5);
     set_Hand(2, left, 60 * -s, 100, 5);
     // Held until the body lies; the fall is then noticed and the get-up takes over.
+    return ++goalieDiveCycles >= kDiveCycles;
+}
+
+bool Player::goalieBlock(bool left) {
+    // The near leg rolls out as far as the hip goes, the foot sweeping out over the ground into
+    // the ball's path, while the far leg pushes off as in the dive: the body, its near support
+    // gone, falls after the leg rather than away from it.
+    const double s = left ? -1 : 1;
+    set_Leg(2, left, -45 * s, 100, 2);
+    set_Leg(2, !left, 45 * s, 100, 2);
+    set_Leg(3, left, 0, 100, 2);
+    set_Leg(4, left, -10, 100, 2);
+    set_Leg(5, left, 0, 100, 2);
+    set_Leg(6, left, 25 * s, 100, 2);
+    set_Leg(6, !left, 25 * s, 100, 2);
+    setBoth_Hand(1, 90, 100, 5);
+    set_Hand(2, left, 60 * -s, 100, 5);
     return ++goalieDiveCycles >= kDiveCycles;
 }
 

@@ -19,7 +19,8 @@ struct Point {
 };
 
 // Where the goalkeeper guards for a ball at `ball`: on the line from the ball to the goal
-// centre, a little in front of the goal, never inside it nor out of the area.
+// centre, a little in front of the goal, never inside it nor out of the area; farther out for a
+// ball within a few metres, whose shot arrives before any dive.
 Point guardPoint(Point ball);
 
 // Where and when a ball rolling from `ball` with `velocity` crosses the line x = `lineX`, its
@@ -31,7 +32,8 @@ struct Crossing {
 };
 Crossing crossing(Point ball, Point velocity, float lineX);
 
-enum class Move { Guard, Intercept, DiveLeft, DiveRight, Clear };
+// Block: a leg put out on that side, for a shot passing near the body too soon to step to.
+enum class Move { Guard, Intercept, DiveLeft, DiveRight, BlockLeft, BlockRight, Clear };
 
 struct Situation {
     Point me;
@@ -62,6 +64,10 @@ class BallTrack {
     // The fitted place at the latest sighting and the velocity; false with fewer than three
     // sightings in the window before `now`'s latest one.
     bool fit(Point& at, Point& velocity) const;
+    // As fit, but from the latest two sightings already when they show a ball moving at least
+    // `kickSpeed` (just kicked: too fast for the sightings' noise): a close shot arrives before
+    // the third.
+    bool fitEarly(Point& at, Point& velocity, float kickSpeed) const;
     int count() const { return used; }
     float latest() const { return used ? times[(next + kSize - 1) % kSize] : -1; }
 

@@ -55,6 +55,8 @@ class Player : public AdvancedAgent {
     void goalieSearch(float lost);
     // One cycle of diving to the left (true) or right; true once the dive is over.
     bool goalieDive(bool left);
+    // One cycle of blocking with the leg on the left (true) or right; true once it is over.
+    bool goalieBlock(bool left);
     int goalieDiveCycles = 0;
     goalkeeper::BallTrack goalieTrack;
     bool goalieStanding = false;  // stopped at its place, until it must move again

@@ -23,6 +23,10 @@ const char* moveName(Move m) {
             return "DiveLeft";
         case Move::DiveRight:
             return "DiveRight";
+        case Move::BlockLeft:
+            return "BlockLeft";
+        case Move::BlockRight:
+            return "BlockRight";
         case Move::Clear:
             return "Clear";
     }
@@ -61,7 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 1.0f}},
         GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.98639f}},
         GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.5f, 0}},
-        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}}),
+        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}},
+        // A ball within 4 m: halfway out to it, at most 1.6 m, narrowing the angle of a shot
+        // that arrives before any dive; back at 1 m from 5 m on, in between on the way.
+        GuardCase{"NearBallHalfwayOut", {-7.5f, 0}, {-9.0f, 0}},
+        GuardCase{"NearBallAsideHalfwayOut", {-8.1f, -1.8f}, {-9.3f, -0.9f}},
+        GuardCase{"NearBallAtMostThisFarOut", {-6.9f, 0}, {-8.9f, 0}},
+        GuardCase{"BetweenNearAndFar", {-6.0f, 0}, {-9.2f, 0}},
+        GuardCase{"FarBallBackAtOneMetre", {-5.5f, 0}, {-9.5f, 0}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
 // --- Where a rolling ball crosses a line ---
@@ -182,12 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                    at(kHome, {-2, 0}, {-10, 1}),
                    Move::Intercept,
                    {-9.8f, 0.78f}},
-        // Close shots, from 2.5 to 4 m at 6 to 9 m/s: a step while it can still reach the
-        // path, else a dive at once to the side it will pass.
-        ChoiceCase{"CloseShotNearTheBodySteps",
+        // Close shots, from 2.5 to 4 m at 6 to 9 m/s: the leg put out for one just beside the
+        // body, a step while it can still reach the path, else a dive at once to the side it
+        // will pass.
+        ChoiceCase{"CloseShotJustBesideTheBodyBlocks",
                    at(kHome, {-7.5f, 0}, {-6.9845f, 0.4656f}),
-                   Move::Intercept,
-                   {-9.8f, 0.1533f}},
+                   Move::BlockLeft,
+                   {}},
         ChoiceCase{"CloseShotAcrossFromTheSideSteps",
                    at(kHome, {-8.5f, 1.8f}, {-3.5714f, -4.8213f}),
                    Move::Intercept,
@@ -212,6 +224,62 @@ INSTANTIATE_TEST_SUITE_P(
         // Moving away from the goal fast, in the area: not slow, so not cleared.
         ChoiceCase{"FastBallLeavingGuards", at(kHome, {-9, 0}, {5, 0}), Move::Guard, {-9.75f, 0}}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+// --- Close shots, at the goalkeeper in its guard place ---
+
+// Shots from 2.5 to 4 m at 6 to 9 m/s arrive within 0.2 to 0.45 s: a shot passing beside the
+// body is blocked with the leg on its side, one beyond the leg's reach dived at, one at the body
+// stood in; a farther shot beside the body leaves time to step.
+struct CloseShot {
+    const char* name;
+    Point ball, velocity;
+    Move move;
+    Point target;  // checked for Intercept
+};
+
+void PrintTo(const CloseShot& c, std::ostream* os) { *os << c.name; }
+
+class GoalkeeperCloseShots : public testing::TestWithParam<CloseShot> {};
+
+TEST_P(GoalkeeperCloseShots, Table) {
+    const CloseShot& c = GetParam();
+    const Choice choice =
+        goalkeeper::choose(at(goalkeeper::guardPoint(c.ball), c.ball, c.velocity));
+    EXPECT_STREQ(moveName(choice.move), moveName(c.move));
+    if (c.move == Move::Intercept) {
+        EXPECT_NEAR(choice.target.x, c.target.x, 1e-3);
+        EXPECT_NEAR(choice.target.y, c.target.y, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoalkeeperCloseShots,
+    testing::Values(
+        // From 3 m straight out at 7 m/s towards y = +-0.5: 0.25 m beside the torso in 0.25 s.
+        CloseShot{"BesideToTheLeftBlocks", {-7.5f, 0}, {-6.9048f, 1.1508f}, Move::BlockLeft, {}},
+        CloseShot{"BesideToTheRightBlocks", {-7.5f, 0}, {-6.9048f, -1.1508f}, Move::BlockRight, {}},
+        // At 8 m/s towards the corners: 0.45 m aside, beyond the leg.
+        CloseShot{"IntoTheLeftCornerDives", {-7.5f, 0}, {-7.6267f, 2.4151f}, Move::DiveLeft, {}},
+        CloseShot{"IntoTheRightCornerDives", {-7.5f, 0}, {-7.6267f, -2.4151f}, Move::DiveRight, {}},
+        CloseShot{"AtTheBodyStands", {-7.5f, 0}, {-8, 0}, Move::Intercept, {-9.0f, 0}},
+        // Slanting in from the side: it crosses the keeper's line 0.15 m aside, but passes only
+        // 0.1 m from the torso across its path.
+        CloseShot{"SlantingAtTheBodyStands",
+                  {-8.5f, -1.8f},
+                  {-4.8276f, 5.069f},
+                  Move::Intercept,
+                  {-9.5f, -0.75f}},
+        // From 4 m at 6 m/s, 0.24 m aside in 0.4 s: still too soon for a step.
+        CloseShot{"SlowerFromFourMetresBlocks", {-7, 0}, {-5.951f, 0.7651f}, Move::BlockLeft, {}},
+        CloseShot{
+            "FromAsideToTheRightBlocks", {-6.5f, 0.3f}, {-6.8952f, -1.2067f}, Move::BlockRight, {}},
+        // From 6 m, 0.33 m aside a second away: time to step into it.
+        CloseShot{"FarShotBesideTheBodySteps",
+                  {-4.5f, 0},
+                  {-7.9823f, 0.5322f},
+                  Move::Intercept,
+                  {-9.5f, 0.3333f}}),
+    [](const testing::TestParamInfo<CloseShot>& info) { return std::string(info.param.name); });
 
 // --- The ball's track ---
 
@@ -281,6 +349,50 @@ TEST(GoalkeeperBallTrack, OldSightingsDropOutOfTheFit) {
     EXPECT_FALSE(track.fit(at, v));
 }
 
+TEST(GoalkeeperBallTrack, ReadsAKickFromTwoSightings) {
+    struct Case {
+        const char* name;
+        Point first, second;
+        float dt;
+        bool fits;
+        Point velocity;
+    };
+    const Case cases[] = {
+        // 0.42 m in a vision interval: a kick at 7 m/s.
+        {"Kicked", {-7, 0}, {-7.42f, 0.06f}, 0.06f, true, {-7, 1}},
+        // A lying ball's sightings 2 cm apart: noise, not a kick.
+        {"LyingBallNoise", {-7, 0}, {-7.02f, 0.01f}, 0.06f, false, {}},
+        // Just under the kick's speed.
+        {"SlowRoll", {-7, 0}, {-7.17f, 0}, 0.06f, false, {}},
+        // Farther apart in time than the window: no velocity from them.
+        {"TooFarApart", {-7, 0}, {-8, 0}, 0.3f, false, {}},
+    };
+    for (const Case& c : cases) {
+        goalkeeper::BallTrack track;
+        track.add(1, c.first);
+        track.add(1 + c.dt, c.second);
+        Point at, v;
+        EXPECT_FALSE(track.fit(at, v)) << c.name;
+        ASSERT_EQ(track.fitEarly(at, v, 3), c.fits) << c.name;
+        if (!c.fits) continue;
+        EXPECT_NEAR(v.x, c.velocity.x, 1e-2) << c.name;
+        EXPECT_NEAR(v.y, c.velocity.y, 1e-2) << c.name;
+        EXPECT_NEAR(at.x, c.second.x, 1e-4) << c.name;
+    }
+}
+
+TEST(GoalkeeperBallTrack, EarlyReadingIsTheFitOnceThreeSightingsAreIn) {
+    goalkeeper::BallTrack track;
+    // +-2 cm alternating on a ball rolling at -6 m/s: the fit over all, not the last two.
+    for (int k = 0; k < 4; ++k)
+        track.add(2 + 0.06f * k, {-5 - 0.36f * k + (k % 2 ? 0.02f : -0.02f), 0});
+    Point fitAt, fitV, earlyAt, earlyV;
+    ASSERT_TRUE(track.fit(fitAt, fitV));
+    ASSERT_TRUE(track.fitEarly(earlyAt, earlyV, 3));
+    EXPECT_FLOAT_EQ(earlyV.x, fitV.x);
+    EXPECT_FLOAT_EQ(earlyAt.x, fitAt.x);
+}
+
 // --- The player ---
 
 // A goalkeeper standing in its place that sees the ball at `ball(k)` in the k-th vision
@@ -334,6 +446,31 @@ TEST(GoalkeeperPlayer, DivesToTheSideAShotWillPassAndFinishesTheDive) {
         });
         EXPECT_GT(cycles, 1);
         EXPECT_NE(cycles, -1) << "the dive never ends";
+    }
+}
+
+TEST(GoalkeeperPlayer, BlocksAShotBesideTheBodyWithTheLegOnItsSide) {
+    for (bool left : {true, false}) {
+        SkillTestBody<Player> body;
+        CoutCapture quiet;
+        standAtHome(body);
+        const float side = left ? 1 : -1;
+        // Shot from (-7.5, 0) at 7 m/s passing 0.2 m beside the keeper at (-9.8, 0).
+        watch(body, 30, [side](float t) {
+            const float k = goalkeeper::kBallDrag;
+            const float u = (1 - std::exp(-k * (t - 10))) / k;
+            return Point{-7.5f - 6.96f * u, side * 0.605f * u};
+        });
+        ASSERT_EQ(body.agent.Goalie_State, 6) << (left ? "left" : "right");
+        EXPECT_EQ(body.agent.dive_side, left);
+        // The near hip rolls the leg out: positive on the left leg, negative on the right.
+        EXPECT_GT(side * body.command(Limb::Leg, left, 2), 0) << (left ? "left" : "right");
+        const int cycles = body.runUntilDone([](Player& p) {
+            p.Goalie();
+            return p.Goalie_State == 0;
+        });
+        EXPECT_GT(cycles, 1);
+        EXPECT_NE(cycles, -1) << "the block never ends";
     }
 }
 
