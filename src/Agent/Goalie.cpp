@@ -170,17 +170,20 @@ bool Player::goalieDive(bool left) {
 }
 
 bool Player::goalieBlock(bool left) {
-    // The near leg rolls out as far as the hip goes, the foot sweeping out over the ground into
-    // the ball's path, while the far leg pushes off as in the dive: the body, its near support
-    // gone, falls after the leg rather than away from it.
+    // Both legs straighten and roll out as far as the hips go: the feet slide apart over the
+    // ground and the body drops between them, the legs across the ball's path 0.12 to 0.3 m to
+    // either side within about 0.15 s. Both at once: a leg rolled out alone pushed the body
+    // away from the ball. The side only turns the arms.
     const double s = left ? -1 : 1;
-    set_Leg(2, left, -45 * s, 100, 2);
-    set_Leg(2, !left, 45 * s, 100, 2);
-    set_Leg(3, left, 0, 100, 2);
-    set_Leg(4, left, -10, 100, 2);
-    set_Leg(5, left, 0, 100, 2);
-    set_Leg(6, left, 25 * s, 100, 2);
-    set_Leg(6, !left, 25 * s, 100, 2);
+    set_Leg(2, true, 45, 100, 2);
+    set_Leg(2, false, -45, 100, 2);
+    for (bool leg : {true, false}) {
+        set_Leg(3, leg, 0, 100, 2);
+        set_Leg(4, leg, 0, 100, 2);
+        set_Leg(5, leg, 0, 100, 2);
+    }
+    set_Leg(6, true, -25, 100, 2);
+    set_Leg(6, false, 25, 100, 2);
     setBoth_Hand(1, 90, 100, 5);
     set_Hand(2, left, 60 * -s, 100, 5);
     return ++goalieDiveCycles >= kDiveCycles;

@@ -449,7 +449,7 @@ TEST(GoalkeeperPlayer, DivesToTheSideAShotWillPassAndFinishesTheDive) {
     }
 }
 
-TEST(GoalkeeperPlayer, BlocksAShotBesideTheBodyWithTheLegOnItsSide) {
+TEST(GoalkeeperPlayer, BlocksAShotBesideTheBodyWithBothLegsRolledOut) {
     for (bool left : {true, false}) {
         SkillTestBody<Player> body;
         CoutCapture quiet;
@@ -463,8 +463,10 @@ TEST(GoalkeeperPlayer, BlocksAShotBesideTheBodyWithTheLegOnItsSide) {
         });
         ASSERT_EQ(body.agent.Goalie_State, 6) << (left ? "left" : "right");
         EXPECT_EQ(body.agent.dive_side, left);
-        // The near hip rolls the leg out: positive on the left leg, negative on the right.
-        EXPECT_GT(side * body.command(Limb::Leg, left, 2), 0) << (left ? "left" : "right");
+        // Both hips roll the legs out, whichever the side: positive on the left leg, negative
+        // on the right.
+        EXPECT_GT(body.command(Limb::Leg, true, 2), 0) << (left ? "left" : "right");
+        EXPECT_LT(body.command(Limb::Leg, false, 2), 0) << (left ? "left" : "right");
         const int cycles = body.runUntilDone([](Player& p) {
             p.Goalie();
             return p.Goalie_State == 0;
