@@ -33,11 +33,13 @@ constexpr float kEaseAngle = 30;
 constexpr float kMostTurn = 0.6f;
 constexpr float kStopDistance = 0.08f, kStopAngle = 10;
 constexpr float kMoveDistance = 0.18f, kMoveAngle = 25;
-// The lost ball is sought straight up-field this long (the camera's 120 degrees then cover
-// every shot at the goal), then this far to either side in turn, each for kSearchSwing.
-constexpr float kSearchAhead = 1.5f;
+// The lost ball is sought straight up-field until this long after its last sighting (the camera's
+// 120 degrees cover most shots at the goal), then this far to either side in turn, each for
+// kSearchSwing: a ball put down beside the area, 60 degrees or more off the up-field line, was
+// found only 2.5 s later with a longer look up-field.
+constexpr float kSearchAhead = 0.9f;
 constexpr float kSearchSide = 70;
-constexpr float kSearchSwing = 0.8f;
+constexpr float kSearchSwing = 0.5f;
 
 float towards(goalkeeper::Point from, goalkeeper::Point to) {
     return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180 / M_PI);

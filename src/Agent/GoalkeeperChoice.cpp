@@ -36,7 +36,10 @@ constexpr float kDiveLead = 1.5f;
 // A shot it cannot step to that passes within this of its torso is blocked with the leg on
 // that side: the hip rolls the leg 45 degrees out in about 0.15 s, the foot's edge 0.25 m out,
 // the ball's radius beyond. A dive moves the body barely a decimetre in that time.
-constexpr float kLegReach = 0.3f;
+constexpr float kLegReach = 0.35f;
+// Within this of the torso it stands: the legs rolled out open a gap between them that lets a
+// ball through within about 0.11 m, and the feet standing stop one within 0.14 m.
+constexpr float kBlockInner = 0.16f;
 constexpr float kBlockLead = 0.6f;
 // While clearing it follows the ball this far out of the area before it gives up.
 constexpr float kClearSlack = 0.5f;
@@ -99,7 +102,7 @@ Choice choose(const Situation& s) {
             const bool left = aside > 0;
             // Soon and beside the body: the leg is there before any step (the walk takes longer
             // than this to get going sideways).
-            if (atMe.time <= kBlockLead && missBy > kBodyHalfWidth && missBy <= kLegReach)
+            if (atMe.time <= kBlockLead && missBy > kBlockInner && missBy <= kLegReach)
                 return {left ? Move::BlockLeft : Move::BlockRight, stop};
             if (stepping <= kSideSpeed * atMe.time || atMe.time > kDiveLead)
                 return {Move::Intercept, stop};

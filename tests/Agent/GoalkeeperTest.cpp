@@ -193,13 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                    at(kHome, {-2, 0}, {-10, 1}),
                    Move::Intercept,
                    {-9.8f, 0.78f}},
-        // Close shots, from 2.5 to 4 m at 6 to 9 m/s: the leg put out for one just beside the
-        // body, a step while it can still reach the path, else a dive at once to the side it
-        // will pass.
-        ChoiceCase{"CloseShotJustBesideTheBodyBlocks",
+        // Close shots, from 2.5 to 4 m at 6 to 9 m/s: a step while it can still reach the
+        // path, else a dive at once to the side it will pass (blocks: the table below).
+        ChoiceCase{"CloseShotNearTheBodySteps",
                    at(kHome, {-7.5f, 0}, {-6.9845f, 0.4656f}),
-                   Move::BlockLeft,
-                   {}},
+                   Move::Intercept,
+                   {-9.8f, 0.1533f}},
         ChoiceCase{"CloseShotAcrossFromTheSideSteps",
                    at(kHome, {-8.5f, 1.8f}, {-3.5714f, -4.8213f}),
                    Move::Intercept,
@@ -227,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Close shots, at the goalkeeper in its guard place ---
 
-// Shots from 2.5 to 4 m at 6 to 9 m/s arrive within 0.2 to 0.45 s: a shot passing beside the
-// body is blocked with the leg on its side, one beyond the leg's reach dived at, one at the body
+// Shots from 2.5 to 4 m at 6 to 9 m/s arrive within 0.2 to 0.45 s: a shot passing 0.16 to 0.35 m
+// beside the body is blocked with the legs, one beyond their reach dived at, one nearer the body
 // stood in; a farther shot beside the body leaves time to step.
 struct CloseShot {
     const char* name;
@@ -262,6 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
         CloseShot{"IntoTheLeftCornerDives", {-7.5f, 0}, {-7.6267f, 2.4151f}, Move::DiveLeft, {}},
         CloseShot{"IntoTheRightCornerDives", {-7.5f, 0}, {-7.6267f, -2.4151f}, Move::DiveRight, {}},
         CloseShot{"AtTheBodyStands", {-7.5f, 0}, {-8, 0}, Move::Intercept, {-9.0f, 0}},
+        // 0.14 m aside: the feet standing stop it; legs rolled out would open a gap for it.
+        CloseShot{"WithinTheFeetStands",
+                  {-7.5f, 0},
+                  {-6.9697f, 0.6505f},
+                  Move::Intercept,
+                  {-9.0f, 0.14f}},
+        // 0.31 m aside: the outstretched foot still reaches it.
+        CloseShot{"AtTheLegsReachBlocks", {-7.5f, 0}, {-6.8459f, 1.4605f}, Move::BlockLeft, {}},
         // Slanting in from the side: it crosses the keeper's line 0.15 m aside, but passes only
         // 0.1 m from the torso across its path.
         CloseShot{"SlantingAtTheBodyStands",
@@ -506,10 +513,10 @@ TEST(GoalkeeperPlayer, HeadStaysOnTheBallThenLooksUpFieldThenToBothSides) {
     const Case cases[] = {
         {"FreshSightingToTheLeft", 0, 0.1f, {-8, 2}, +1},
         {"FreshSightingToTheRight", 0, 0.1f, {-8, -2}, -1},
-        {"LostFacingLeftLooksUpField", 40, 1.0f, {-8, 2}, -1},
-        {"LostFacingRightLooksUpField", -40, 1.0f, {-8, -2}, +1},
-        {"LostLongerLooksLeft", 0, 1.9f, {-8, -2}, +1},
-        {"ThenRight", 0, 2.7f, {-8, 2}, -1},
+        {"LostFacingLeftLooksUpField", 40, 0.7f, {-8, 2}, -1},
+        {"LostFacingRightLooksUpField", -40, 0.7f, {-8, -2}, +1},
+        {"LostLongerLooksLeft", 0, 1.1f, {-8, -2}, +1},
+        {"ThenRight", 0, 1.6f, {-8, 2}, -1},
         // A clock far beyond int's range after the last sighting still swings to a side.
         {"LostForBillionsOfSeconds", 0, 3.5e9f, {-8, 2}, +1},
     };
