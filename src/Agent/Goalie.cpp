@@ -33,13 +33,14 @@ constexpr float kEaseAngle = 30;
 constexpr float kMostTurn = 0.6f;
 constexpr float kStopDistance = 0.08f, kStopAngle = 10;
 constexpr float kMoveDistance = 0.18f, kMoveAngle = 25;
-// The lost ball is sought straight up-field until this long after its last sighting (the camera's
-// 120 degrees cover most shots at the goal), then this far to either side in turn, each for
-// kSearchSwing: a ball put down beside the area, 60 degrees or more off the up-field line, was
-// found only 2.5 s later with a longer look up-field.
-constexpr float kSearchAhead = 0.9f;
-constexpr float kSearchSide = 70;
-constexpr float kSearchSwing = 0.5f;
+// The lost ball is sought straight up-field until this long after its last sighting, then this
+// far to either side in turn, each for kSearchSwing (about the time the head takes to swing
+// across): with the camera's 120 degrees the swing covers 105 degrees to either side. A ball put
+// down beside the area, 60 degrees or more off the up-field line, was found only 2.5 s later with
+// 1.5 s up-field and 70 degrees for 0.8 s a side.
+constexpr float kSearchAhead = 0.6f;
+constexpr float kSearchSide = 45;
+constexpr float kSearchSwing = 0.4f;
 
 float towards(goalkeeper::Point from, goalkeeper::Point to) {
     return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180 / M_PI);

@@ -513,10 +513,10 @@ TEST(GoalkeeperPlayer, HeadStaysOnTheBallThenLooksUpFieldThenToBothSides) {
     const Case cases[] = {
         {"FreshSightingToTheLeft", 0, 0.1f, {-8, 2}, +1},
         {"FreshSightingToTheRight", 0, 0.1f, {-8, -2}, -1},
-        {"LostFacingLeftLooksUpField", 40, 0.7f, {-8, 2}, -1},
-        {"LostFacingRightLooksUpField", -40, 0.7f, {-8, -2}, +1},
-        {"LostLongerLooksLeft", 0, 1.1f, {-8, -2}, +1},
-        {"ThenRight", 0, 1.6f, {-8, 2}, -1},
+        {"LostFacingLeftLooksUpField", 40, 0.55f, {-8, 2}, -1},
+        {"LostFacingRightLooksUpField", -40, 0.55f, {-8, -2}, +1},
+        {"LostLongerLooksLeft", 0, 0.8f, {-8, -2}, +1},
+        {"ThenRight", 0, 1.1f, {-8, 2}, -1},
         // A clock far beyond int's range after the last sighting still swings to a side.
         {"LostForBillionsOfSeconds", 0, 3.5e9f, {-8, 2}, +1},
     };
