@@ -185,8 +185,8 @@ bool Player::goalieBlock(bool left) {
         set_Leg(4, leg, 0, 100, 2);
         set_Leg(5, leg, 0, 100, 2);
     }
-    // The ankles roll back against the hips, towards flat feet: rolled the same way to tip the
-    // body towards the ball, they kept out 3 of 10 close shots against 5 (seed 1).
+    // The ankles roll back against the hips, towards flat feet (rolled the same way, to tip the
+    // body towards the ball, they did no better in the drill: 3 of 10 close shots against 5).
     set_Leg(6, true, -25, 100, 2);
     set_Leg(6, false, 25, 100, 2);
     setBoth_Hand(1, 90, 100, 5);

@@ -65,10 +65,11 @@ Point guardPoint(Point ball) {
         else if (distance > kNearBall)
             r = kNearGuardRadius +
                 (kGuardRadius - kNearGuardRadius) * (distance - kNearBall) / (kFarBall - kNearBall);
-        // Out beyond kGuardRadius only as far as the ball is in front of the goal: from level
-        // with the goal line or behind it the angle of a shot is already narrow, and standing out
-        // towards it would leave the goal.
-        if (r > kGuardRadius) r = kGuardRadius + (r - kGuardRadius) * std::max(0.0f, dx / distance);
+        // Out beyond kGuardRadius only for a ball in front of the goal, less so from 60 degrees
+        // off the field's axis on: from level with the goal line or behind it the angle of a
+        // shot is already narrow, and standing out towards it would leave the goal.
+        if (r > kGuardRadius)
+            r = kGuardRadius + (r - kGuardRadius) * clampf(2 * dx / distance, 0, 1);
         p = {centre.x + r * dx / distance, centre.y + r * dy / distance};
     }
     return {std::max(p.x, kGuardMinX), p.y};

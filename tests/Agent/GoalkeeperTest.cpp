@@ -68,9 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}},
         // A ball within 4 m: halfway out to it, at most 1.6 m, narrowing the angle of a shot
         // that arrives before any dive; back at 1 m from 5 m on, in between on the way. Beyond
-        // 1 m only as far as the ball is in front: (3 m, 0.8 in front) makes 1 + 0.5 * 0.8.
+        // 1 m only in front: from 60 degrees off the axis less, level with the line not at all.
         GuardCase{"NearBallHalfwayOut", {-7.5f, 0}, {-9.0f, 0}},
-        GuardCase{"NearBallAsideLessFarOut", {-8.1f, -1.8f}, {-9.38f, -0.84f}},
+        GuardCase{"NearBallAsideHalfwayOut", {-8.1f, -1.8f}, {-9.3f, -0.9f}},
+        // 3 m out, 70 degrees off the axis: 1 + 0.5 * 2 * cos(70) = 1.342.
+        GuardCase{"NearBallFarAsideLessFarOut", {-9.474f, -2.819f}, {-10.041f, -1.2611f}},
         GuardCase{"NearBallAtMostThisFarOut", {-6.9f, 0}, {-8.9f, 0}},
         GuardCase{"BetweenNearAndFar", {-6.0f, 0}, {-9.2f, 0}},
         GuardCase{"FarBallBackAtOneMetre", {-5.5f, 0}, {-9.5f, 0}}),
@@ -270,13 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {-9.0f, 0.14f}},
         // 0.31 m aside: the outstretched foot still reaches it.
         CloseShot{"AtTheLegsReachBlocks", {-7.5f, 0}, {-6.8459f, 1.4605f}, Move::BlockLeft, {}},
-        // Slanting in from the side: it crosses the keeper's line 0.16 m aside, but passes only
-        // 0.11 m from the torso across its path.
+        // Slanting in from the side: it crosses the keeper's line 0.15 m aside, but passes only
+        // 0.1 m from the torso across its path.
         CloseShot{"SlantingAtTheBodyStands",
                   {-8.5f, -1.8f},
                   {-4.8276f, 5.069f},
                   Move::Intercept,
-                  {-9.5659f, -0.6808f}},
+                  {-9.5f, -0.75f}},
         // From 4 m at 6 m/s, 0.24 m aside in 0.4 s: still too soon for a step.
         CloseShot{"SlowerFromFourMetresBlocks", {-7, 0}, {-5.951f, 0.7651f}, Move::BlockLeft, {}},
         CloseShot{
