@@ -108,8 +108,10 @@ void Player::Goalie() {
     // otherwise shift the keeper sideways against the ball's path.
     s.me = goalieSelfKnown ? goalieSelf : me;
     s.ball = {Ball.get(0), Ball.get(1)};
-    s.ballKnown = wm->Time - goalieTrack.latest() < kBallLost &&
-                  goalieTrack.fitEarly(s.ball, s.velocity, kKickSpeed);
+    const bool recent = wm->Time - goalieTrack.latest() < kBallLost;
+    const bool fitted = recent && goalieTrack.fit(s.ball, s.velocity);
+    s.earlyRead = recent && !fitted && goalieTrack.fitEarly(s.ball, s.velocity, kKickSpeed);
+    s.ballKnown = fitted || s.earlyRead;
     if (!s.ballKnown) s.ball = {Ball.get(0), Ball.get(1)};
     s.opponentCloser = opponentCloserToBall();
     s.clearing = clearState != 0;

@@ -18,7 +18,7 @@ constexpr float kGuardRadius = 1.0f;
 // back at kGuardRadius, in between on the way.
 constexpr float kNearGuardRadius = 1.6f;
 constexpr float kNearBall = 4.0f;
-constexpr float kFarBall = 5.0f;
+constexpr float kFarBall = 4.5f;
 // Its torso stays this far in front of the goal line.
 constexpr float kGuardMinX = kGoalLineX + 0.2f;
 // A ball this fast is a shot; one slower, in the area, is cleared.
@@ -40,7 +40,10 @@ constexpr float kLegReach = 0.35f;
 // Within this of the torso it stands: the legs rolled out open a gap between them that lets a
 // ball through within about 0.11 m, and the feet standing stop one within 0.14 m.
 constexpr float kBlockInner = 0.16f;
-constexpr float kBlockLead = 0.6f;
+constexpr float kBlockLead = 0.4f;
+// A velocity read from two sightings commits to a dive or a block only for a shot arriving within
+// this: its direction is rough, and a farther shot leaves time for the fit of three.
+constexpr float kEarlyCommit = 0.4f;
 // While clearing it follows the ball this far out of the area before it gives up.
 constexpr float kClearSlack = 0.5f;
 
@@ -109,7 +112,8 @@ Choice choose(const Situation& s) {
             // than this to get going sideways).
             if (atMe.time <= kBlockLead && missBy > kBlockInner && missBy <= kLegReach)
                 return {left ? Move::BlockLeft : Move::BlockRight, stop};
-            if (stepping <= kSideSpeed * atMe.time || atMe.time > kDiveLead)
+            if (stepping <= kSideSpeed * atMe.time || atMe.time > kDiveLead ||
+                (s.earlyRead && atMe.time > kEarlyCommit))
                 return {Move::Intercept, stop};
             return {left ? Move::DiveLeft : Move::DiveRight, stop};
         }

@@ -42,6 +42,7 @@ struct Situation {
     bool ballKnown = true;        // the ball's place and velocity come from recent sightings
     bool opponentCloser = false;  // an opponent is closer to the ball than the goalkeeper
     bool clearing = false;        // it was clearing the ball in the last cycle
+    bool earlyRead = false;       // the velocity comes from the first two sightings of a kick
 };
 
 // What to do, and the point to walk to for Guard, Intercept and Clear (the ball for Clear).

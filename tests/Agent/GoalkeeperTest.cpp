@@ -67,14 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.5f, 0}},
         GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}},
         // A ball within 4 m: halfway out to it, at most 1.6 m, narrowing the angle of a shot
-        // that arrives before any dive; back at 1 m from 5 m on, in between on the way. Beyond
+        // that arrives before any dive; back at 1 m from 4.5 m on, in between on the way. Beyond
         // 1 m only in front: from 60 degrees off the axis less, level with the line not at all.
         GuardCase{"NearBallHalfwayOut", {-7.5f, 0}, {-9.0f, 0}},
         GuardCase{"NearBallAsideHalfwayOut", {-8.1f, -1.8f}, {-9.3f, -0.9f}},
         // 3 m out, 70 degrees off the axis: 1 + 0.5 * 2 * cos(70) = 1.342.
         GuardCase{"NearBallFarAsideLessFarOut", {-9.474f, -2.819f}, {-10.041f, -1.2611f}},
         GuardCase{"NearBallAtMostThisFarOut", {-6.9f, 0}, {-8.9f, 0}},
-        GuardCase{"BetweenNearAndFar", {-6.0f, 0}, {-9.2f, 0}},
+        GuardCase{"BetweenNearAndFar", {-6.25f, 0}, {-9.2f, 0}},
         GuardCase{"FarBallBackAtOneMetre", {-5.5f, 0}, {-9.5f, 0}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
@@ -140,6 +140,11 @@ Situation opponentNearer(Situation s) {
 
 Situation clearing(Situation s) {
     s.clearing = true;
+    return s;
+}
+
+Situation earlyRead(Situation s) {
+    s.earlyRead = true;
     return s;
 }
 
@@ -218,6 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
                    at(kHome, {-6.6f, 0.5f}, {-6, 0}),
                    Move::DiveLeft,
                    {}},
+        // Read from the first two sightings: a dive only for a shot arriving within 0.4 s.
+        ChoiceCase{"EarlyReadOfAFartherShotWaits",
+                   earlyRead(at(kHome, {-7, 0}, {-8, 2.2f})),
+                   Move::Intercept,
+                   {-9.8f, 0.77f}},
+        ChoiceCase{"EarlyReadOfACloseShotDives",
+                   earlyRead(at(kHome, {-8, 0}, {-8.468f, 3.0485f})),
+                   Move::DiveLeft,
+                   {}},
         // Going wide of a post: let go.
         ChoiceCase{"WideShotIsLetGo", at(kHome, {-7, 0}, {-8, 3.5f}), Move::Guard,
                    goalkeeper::guardPoint({-7, 0})},
@@ -281,8 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {-9.5f, -0.75f}},
         // From 4 m at 6 m/s, 0.24 m aside in 0.4 s: still too soon for a step.
         CloseShot{"SlowerFromFourMetresBlocks", {-7, 0}, {-5.951f, 0.7651f}, Move::BlockLeft, {}},
-        CloseShot{
-            "FromAsideToTheRightBlocks", {-6.5f, 0.3f}, {-6.8952f, -1.2067f}, Move::BlockRight, {}},
+        // From 4 m, 0.24 m aside in 0.44 s: late enough for the fit of three sightings.
+        CloseShot{"FromFourMetresAsideSteps",
+                  {-6.5f, 0.3f},
+                  {-6.8952f, -1.2067f},
+                  Move::Intercept,
+                  {-8.9179f, -0.1231f}},
         // From 6 m, 0.33 m aside a second away: time to step into it.
         CloseShot{"FarShotBesideTheBodySteps",
                   {-4.5f, 0},
