@@ -17,8 +17,8 @@ constexpr float kGuardRadius = 1.0f;
 // area), where the shots that beat a standing keeper pass nearer its legs; beyond kFarBall it is
 // back at kGuardRadius, in between on the way.
 constexpr float kNearGuardRadius = 1.6f;
-constexpr float kNearBall = 4.0f;
-constexpr float kFarBall = 4.5f;
+constexpr float kNearBall = 3.5f;
+constexpr float kFarBall = 4.0f;
 // Its torso stays this far in front of the goal line.
 constexpr float kGuardMinX = kGoalLineX + 0.2f;
 // A ball this fast is a shot; one slower, in the area, is cleared.
@@ -108,13 +108,13 @@ Choice choose(const Situation& s) {
                 std::fabs((s.me.x - s.ball.x) * s.velocity.y - (s.me.y - s.ball.y) * s.velocity.x) /
                 speed;
             const bool left = aside > 0;
-            // Soon and beside the body: the leg is there before any step (the walk takes longer
-            // than this to get going sideways).
-            if (atMe.time <= kBlockLead && missBy > kBlockInner && missBy <= kLegReach)
-                return {left ? Move::BlockLeft : Move::BlockRight, stop};
             if (stepping <= kSideSpeed * atMe.time || atMe.time > kDiveLead ||
                 (s.earlyRead && atMe.time > kEarlyCommit))
                 return {Move::Intercept, stop};
+            // Soon and beside the body, out of a step's reach: the legs are there before a dive
+            // gets the body down.
+            if (atMe.time <= kBlockLead && missBy > kBlockInner && missBy <= kLegReach)
+                return {left ? Move::BlockLeft : Move::BlockRight, stop};
             return {left ? Move::DiveLeft : Move::DiveRight, stop};
         }
         // Already behind the goalkeeper: get between it and the goal line if it can.

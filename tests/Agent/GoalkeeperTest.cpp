@@ -66,15 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.98639f}},
         GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.5f, 0}},
         GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}},
-        // A ball within 4 m: halfway out to it, at most 1.6 m, narrowing the angle of a shot
-        // that arrives before any dive; back at 1 m from 4.5 m on, in between on the way. Beyond
+        // A ball within 3.5 m: halfway out to it, at most 1.6 m, narrowing the angle of a shot
+        // that arrives before any dive; back at 1 m from 4 m on, in between on the way. Beyond
         // 1 m only in front: from 60 degrees off the axis less, level with the line not at all.
         GuardCase{"NearBallHalfwayOut", {-7.5f, 0}, {-9.0f, 0}},
         GuardCase{"NearBallAsideHalfwayOut", {-8.1f, -1.8f}, {-9.3f, -0.9f}},
         // 3 m out, 70 degrees off the axis: 1 + 0.5 * 2 * cos(70) = 1.342.
         GuardCase{"NearBallFarAsideLessFarOut", {-9.474f, -2.819f}, {-10.041f, -1.2611f}},
-        GuardCase{"NearBallAtMostThisFarOut", {-6.9f, 0}, {-8.9f, 0}},
-        GuardCase{"BetweenNearAndFar", {-6.25f, 0}, {-9.2f, 0}},
+        GuardCase{"NearBallAtMostThisFarOut", {-7.25f, 0}, {-8.9f, 0}},
+        GuardCase{"BetweenNearAndFar", {-6.75f, 0}, {-9.2f, 0}},
         GuardCase{"FarBallBackAtOneMetre", {-5.5f, 0}, {-9.5f, 0}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
@@ -295,12 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {-9.5f, -0.75f}},
         // From 4 m at 6 m/s, 0.24 m aside in 0.4 s: still too soon for a step.
         CloseShot{"SlowerFromFourMetresBlocks", {-7, 0}, {-5.951f, 0.7651f}, Move::BlockLeft, {}},
-        // From 4 m, 0.24 m aside in 0.44 s: late enough for the fit of three sightings.
-        CloseShot{"FromFourMetresAsideSteps",
-                  {-6.5f, 0.3f},
-                  {-6.8952f, -1.2067f},
-                  Move::Intercept,
-                  {-8.9179f, -0.1231f}},
+        // From 4 m, guarded 1 m out: 0.3 m aside in 0.59 s, beyond a step, too early for the legs.
+        CloseShot{
+            "FromFourMetresAsideDives", {-6.5f, 0.3f}, {-6.8952f, -1.2067f}, Move::DiveRight, {}},
         // From 6 m, 0.33 m aside a second away: time to step into it.
         CloseShot{"FarShotBesideTheBodySteps",
                   {-4.5f, 0},
