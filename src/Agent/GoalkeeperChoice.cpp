@@ -108,16 +108,13 @@ Choice choose(const Situation& s) {
                 std::fabs((s.me.x - s.ball.x) * s.velocity.y - (s.me.y - s.ball.y) * s.velocity.x) /
                 speed;
             const bool left = aside > 0;
-            // Soon and beside the body: the legs are there before a dive gets the body down.
-            // Read from a kick's first two sightings such a shot is a close one, on which a step
-            // never gets going; later, a step it can make is made (blocking a farther shot in
-            // its last 0.4 s instead of stepping kept out fewer: 10 to 12 of 20 against 14 to 15).
-            const bool canStep = stepping <= kSideSpeed * atMe.time;
-            if (atMe.time <= kBlockLead && missBy > kBlockInner && missBy <= kLegReach &&
-                (s.earlyRead || !canStep))
-                return {left ? Move::BlockLeft : Move::BlockRight, stop};
-            if (canStep || atMe.time > kDiveLead || (s.earlyRead && atMe.time > kEarlyCommit))
+            if (stepping <= kSideSpeed * atMe.time || atMe.time > kDiveLead ||
+                (s.earlyRead && atMe.time > kEarlyCommit))
                 return {Move::Intercept, stop};
+            // Soon and beside the body, out of a step's reach: the legs are there before a dive
+            // gets the body down.
+            if (atMe.time <= kBlockLead && missBy > kBlockInner && missBy <= kLegReach)
+                return {left ? Move::BlockLeft : Move::BlockRight, stop};
             return {left ? Move::DiveLeft : Move::DiveRight, stop};
         }
         // Already behind the goalkeeper: get between it and the goal line if it can.

@@ -232,16 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
                    earlyRead(at(kHome, {-8, 0}, {-8.468f, 3.0485f})),
                    Move::DiveLeft,
                    {}},
-        // 0.17 m beside the keeper 1.5 m out, in 0.25 s: read from a kick's first two sightings
-        // it is blocked (a step would never get going); read later, stepped to.
-        ChoiceCase{"EarlyReadCloseShotBesideBlocks",
-                   earlyRead(at({-9, 0}, {-7.5f, 0}, {-6.955f, 0.788f})),
-                   Move::BlockLeft,
-                   {}},
-        ChoiceCase{"LaterReadCloseShotBesideSteps",
-                   at({-9, 0}, {-7.5f, 0}, {-6.955f, 0.788f}),
-                   Move::Intercept,
-                   {-9, 0.17f}},
         // Going wide of a post: let go.
         ChoiceCase{"WideShotIsLetGo", at(kHome, {-7, 0}, {-8, 3.5f}), Move::Guard,
                    goalkeeper::guardPoint({-7, 0})},
