@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Agent/Agent.h"
+#include "Agent/KickSkills.h"
 #include "AllocationCounter.h"
-#include "Kicks/KickSkills.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {

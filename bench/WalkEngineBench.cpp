@@ -9,6 +9,7 @@
 
 #include "Agent/Agent.h"
 #include "AllocationCounter.h"
+#include "Geometry/Converter.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
@@ -37,7 +38,7 @@ void walkCycles(benchmark::State& state, bool kicks) {
     Agent agent(&wm, nullptr);
     agent.walkEngine = &engine;
     // A torso leaning as the walk wants it and rocking a little.
-    const double lean = parameters.torso_lean * M_PI / 180;
+    const double lean = parameters.torso_lean * Converter::kRadiansPerDegree;
     wm.acctorso.setElements(0, static_cast<float>(-9.81 * std::sin(lean)),
                             static_cast<float>(9.81 * std::cos(lean)));
     long cycle = 0;

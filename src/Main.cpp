@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Agent/KickSkills.h"
 #include "Agent/Player.h"
+#include "Agent/WalkKickSkill.h"
 #include "Behaviour/TeamPlay.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
-#include "Kicks/KickSkills.h"
-#include "Kicks/WalkKickSkill.h"
 #include "Motion/WalkEngine.h"
 #include "Options.h"
 #include "PlayerConfig.h"

@@ -25,16 +25,16 @@
 #include <string>
 
 #include "Agent/Agent.h"
+#include "Agent/KickSkills.h"
+#include "Agent/WalkKickSkill.h"
+#include "Geometry/Field.h"
 #include "Connection/Connection.h"
 #include "Connection/Exception.h"
-#include "Kicks/KickSkills.h"
-#include "Kicks/WalkKickSkill.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
-const double kCycleSeconds = 0.02;
 // After a kick from the walk the robot walks on this long before it stops.
 const double kWalkOnSeconds = 1.0;
 
@@ -69,7 +69,7 @@ struct Settings {
     bool quick = false;
     bool dribble = false;
     std::string walk;
-    double aim[2] = {10.5, 0};
+    double aim[2] = {kFieldHalfLength, 0};
     std::string checkKicks;
     bool help = false;
     std::string walkKick;

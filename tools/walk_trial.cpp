@@ -35,7 +35,6 @@
 
 namespace {
 
-const double kCycleSeconds = 0.02;  // one server message per simulation step
 const double kPauseSeconds = 1.0;   // standing still at each waypoint
 const double kWaypointError = 0.4;  // metres: close enough to count as there
 // The ball course: the approach ends within kBehindError of a point kBehindBall short of the

@@ -2,7 +2,7 @@
 #define AGENT_ADVANCEDAGENT_H
 
 #include "Agent/Agent.h"
-#include "Behaviour/Detour.h"
+#include "Geometry/Detour.h"
 #include "Geometry/Vector.h"
 
 // Navigation on top of the motor skills: walking to a point of the field.

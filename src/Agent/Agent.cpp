@@ -1,6 +1,7 @@
 #include "Agent/Agent.h"
 
 #include "Motion/WalkEngine.h"
+#include "WorldModel/WorldModel.h"
 
 Agent::Agent(WorldModel* WorldM, Connection* connect)
     : BasicAgent(WorldM, connect), heap(0, 0, 0.23), ankleLeft(0, 0, 0), ankleRight(0, 0, 0) {}
@@ -33,6 +34,17 @@ void Agent::resetvalue() {
     gotoposy = 1;
     gotoSpeed = 0.1;
     gotodspeed = 0.1;
-    Goalie_State = 0;
-    dste = 0;
+    Goalie_State = goalkeeper::State::Playing;
+    ballPlay = BallPlayPhase::Approach;
+}
+
+double Agent::offHeading(double x, double y) {
+    Vector<float, 3> point;
+    point.setElements(x, y, 0);
+    return wm->get_theta_vec(point);
+}
+
+void Agent::restartBallPlay() {
+    ballPlay = BallPlayPhase::Approach;
+    lineUpState = 0;
 }

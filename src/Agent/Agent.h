@@ -2,7 +2,10 @@
 #define AGENT_AGENT_H
 
 #include "Agent/BasicAgent.h"
+#include "Behaviour/Goalkeeper.h"
+#include "Geometry/Field.h"
 #include "Geometry/Vector.h"
+#include "Kicks/BallPlayPhase.h"
 
 class WalkEngine;
 class KickSkills;
@@ -26,6 +29,12 @@ class Agent : public BasicAgent {
 
     // Puts every skill back to its start state; run once the robot has got up.
     void resetvalue();
+    // The ball play starts afresh from the approach (and lining up from choosing the foot).
+    void restartBallPlay();
+    // The ball play has begun a kick, which is to be finished.
+    bool ballKickUnderway() const { return kickUnderway(ballPlay); }
+    // Degrees the field point (x, y) lies off the heading; positive: to the right.
+    double offHeading(double x, double y);
 
     // --- Walking (Walking.cpp) ---
     // Drives joints 2 to 6 of one leg towards the kinematic solution for the targets. `zarib` is
@@ -187,7 +196,7 @@ class Agent : public BasicAgent {
     WalkKickSkill* walkKickSkill = nullptr;  // the kick from the walk (walkkick.conf); not owned
     long engineCycle = -1;                   // the cycle the engine last ran in
     // Where the ball play aims: turning round the ball and lining up face this field point.
-    double kickAimX = 10.5;
+    double kickAimX = kFieldHalfLength;
     double kickAimY = 0;
 
     int walkState = 1;     // 1 standing up to the start posture, 2 left foot stepping, 3 right foot
@@ -225,8 +234,8 @@ class Agent : public BasicAgent {
     int gotoposy = 0;
     double gotoSpeed = 0.1;
     double gotodspeed = 0.1;
-    int Goalie_State = 0;
-    int dste = 0;
+    goalkeeper::State Goalie_State = goalkeeper::State::Playing;
+    BallPlayPhase ballPlay = BallPlayPhase::Approach;
 };
 
 #endif

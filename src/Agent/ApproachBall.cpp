@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Geometry/Converter.h"
 #include "Kicks/Approach.h"
 #include "Motion/WalkEngine.h"
 #include "WorldModel/WorldModel.h"
@@ -16,7 +17,6 @@ constexpr double kArrivedDegrees = 8;
 // The approach turns at most at this share of the engine's top rate, as the navigation does
 // (see GoToPos.cpp: full-speed turns tipped the robot over).
 constexpr double kMostTurnShare = 0.6;
-constexpr double kRadians = M_PI / 180;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ bool Agent::approachBall() {
     // The aim and the far ball by direction and distance from the own place (get_theta_vec
     // counts to the right).
     ApproachTarget target;
-    const double aimAngle = -wm->get_theta_vec(aim) * kRadians;
+    const double aimAngle = -wm->get_theta_vec(aim) * Converter::kRadiansPerDegree;
     const double aimDistance = me.getDistanceTo(aim);
     target.aimX = aimDistance * std::cos(aimAngle);
     target.aimY = aimDistance * std::sin(aimAngle);
@@ -45,7 +45,7 @@ bool Agent::approachBall() {
         target.ballY = inBody.get(1);
         spot.ahead = kLineUpBallAhead;
     } else {
-        const double ballAngle = -wm->get_theta_vec(ball) * kRadians;
+        const double ballAngle = -wm->get_theta_vec(ball) * Converter::kRadiansPerDegree;
         target.ballX = ballDistance * std::cos(ballAngle);
         target.ballY = ballDistance * std::sin(ballAngle);
         // The field's estimate lies where the ball does, not where the reading puts it.

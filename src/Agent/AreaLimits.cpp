@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Agent/BasicAgent.h"
+#include "Geometry/Field.h"
 #include "WorldModel/WorldModel.h"
 
 void BasicAgent::setLimit() {
@@ -13,7 +14,7 @@ void BasicAgent::setLimit() {
     float w = 0.25f * bx + 3;
     switch (number) {
         case 1:
-            LimitMinX = -10.5f;
+            LimitMinX = -kFieldHalfLength;
             LimitMaxX = -8;
             break;
         case 2:
@@ -48,28 +49,28 @@ bool BasicAgent::updateLimitPoint() {
     // Widened to the field's edge on the player's side.
     switch (number) {
         case 2:
-            minX = -10.5f;
-            maxY = 7;
+            minX = -kFieldHalfLength;
+            maxY = kFieldHalfWidth;
             break;
         case 3:
-            minX = -10.5f;
-            minY = -7;
+            minX = -kFieldHalfLength;
+            minY = -kFieldHalfWidth;
             break;
         case 4:
         case 6:
-            maxY = 7;
+            maxY = kFieldHalfWidth;
             break;
         case 5:
         case 7:
-            minY = -7;
+            minY = -kFieldHalfWidth;
             break;
         case 8:
-            maxX = 10.5f;
-            maxY = 7;
+            maxX = kFieldHalfLength;
+            maxY = kFieldHalfWidth;
             break;
         case 9:
-            maxX = 10.5f;
-            minY = -7;
+            maxX = kFieldHalfLength;
+            minY = -kFieldHalfWidth;
             break;
     }
     float midX = (maxX + minX) * 0.5f;
@@ -78,8 +79,11 @@ bool BasicAgent::updateLimitPoint() {
     // The ball's place on the field mapped linearly into the box, piecewise about its middle.
     Vector<float, 3> ball = wm->getBall()->getPosition();
     float bx = ball.get(0), by = ball.get(1);
-    float tx = bx >= 0 ? midX + (maxX - midX) * bx / 10.5 : midX + (midX - minX) * bx / 10.5;
-    float ty = by >= 0 ? midY + (maxY - midY) * by / 7.0f : midY + (midY - minY) * by / 7.0f;
+    const double halfLength = kFieldHalfLength;
+    float tx =
+        bx >= 0 ? midX + (maxX - midX) * bx / halfLength : midX + (midX - minX) * bx / halfLength;
+    float ty = by >= 0 ? midY + (maxY - midY) * by / kFieldHalfWidth
+                       : midY + (midY - minY) * by / kFieldHalfWidth;
 
     float dx = std::fabs(tx - Point.get(0));
     float dy = std::fabs(ty - Point.get(1));

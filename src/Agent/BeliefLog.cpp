@@ -45,9 +45,10 @@ int BeliefLog::formatLine(char* buffer, std::size_t size, Player& player) {
         buffer, size,
         "%.2f %s %.3f %.3f %.1f %.3f %.3f %.2f %d %d %d %d %d %d %d %d %d %d %.3f %.3f ", wm->Time,
         modeName, me.get(0), me.get(1), wm->get_Theta(), b.get(0), b.get(1), wm->BallCheckTime2,
-        fallen ? 1 : 0, isFall ? 1 : 0, player.dste, player.Goalie_State, player.Shoot_State,
-        player.walkState, player.lineUpState, player.StandUpBState, player.StandupState,
-        player.flipState, inBody.get(0), inBody.get(1));
+        fallen ? 1 : 0, isFall ? 1 : 0, static_cast<int>(player.ballPlay),
+        static_cast<int>(player.Goalie_State), player.Shoot_State, player.walkState,
+        player.lineUpState, player.StandUpBState, player.StandupState, player.flipState,
+        inBody.get(0), inBody.get(1));
     if (head < 0) return head;
     const std::size_t used = static_cast<std::size_t>(head) < size ? head : size;
     int tail;

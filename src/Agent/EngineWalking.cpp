@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kCycleSeconds = 0.02;  // the world model's gyroscope angles are per cycle
-
 // The arms' other joints hold the standing posture's angles: index 0 right, 1 left.
 const double kArmJoints[2][3] = {{-5, 90, 25}, {5, -90, -25}};
 
@@ -26,9 +24,8 @@ bool Agent::engineWalk(double forward, double left, double turn) {
             walkEngine->start(current);
         }
         WalkSensors sensors;
-        // The sensor's x axis points right and its y axis forwards.
-        sensors.pitchRate = -wm->GyroAngle.get(0) / kCycleSeconds;
-        sensors.rollRate = -wm->GyroAngle.get(1) / kCycleSeconds;
+        sensors.pitchRate = wm->torsoPitchRate();
+        sensors.rollRate = wm->torsoRollRate();
         sensors.pitchTilt = forwardLean();
         // Leaning left, the accelerometer reads gravity's opposite towards the torso's right.
         const double right = wm->acctorso.get(0);

@@ -198,7 +198,7 @@ bool Agent::standUpBack() {
             wm->fbcount = 0;
             wm->ffcount = 0;
             seeBall(true);
-            dste = 0;
+            ballPlay = BallPlayPhase::Approach;
             return true;
         default:
             return false;
@@ -294,7 +294,7 @@ bool Agent::standUp_Front() {
             resetvalue();
             wm->clearFalls();
             StandupState = 0;
-            dste = 0;
+            ballPlay = BallPlayPhase::Approach;
             seeBall(true);
             return true;
         default:

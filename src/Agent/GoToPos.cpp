@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Agent/AdvancedAgent.h"
+#include "Utilities/Clamp.h"
 #include "Utilities/LiveOutput.h"
 #include "WorldModel/WorldModel.h"
 
@@ -60,14 +61,12 @@ bool AdvancedAgent::Go_To_Pos(Vector<float, 3> target, double error, bool hurry)
         // In a hurry the top speed holds over a narrow cone; the engine itself shortens a step
         // that turns too much for its speed.
         const double fullSpeedAngle = hurry ? kHurryFullSpeedAngle : 0;
-        const double ahead =
-            std::max(0.0, std::min(1.0, (kEngineTurnOnlyAngle - std::fabs(ang)) /
-                                            (kEngineTurnOnlyAngle - fullSpeedAngle)));
+        const double ahead = clampTo(
+            (kEngineTurnOnlyAngle - std::fabs(ang)) / (kEngineTurnOnlyAngle - fullSpeedAngle), 0.0,
+            1.0);
         const double nearness = std::min(1.0, (distance - error) / kEngineSlowDownDistance + 0.2);
         walkSpeed = std::max(0.0, ahead * nearness);
-        walkDiv =
-            std::max(-kEngineMostTurn, std::min(kEngineMostTurn, -ang / kEngineFullTurnAngle)) *
-            kFullRotate;
+        walkDiv = clampTo(-ang / kEngineFullTurnAngle, kEngineMostTurn) * kFullRotate;
         walk(walkSpeed, 0, walkDiv, 5);
         return false;
     }

@@ -2,7 +2,10 @@
 #include <cmath>
 
 #include "Agent/Player.h"
+#include "Behaviour/Goalkeeper.h"
 #include "Geometry/Angle.h"
+#include "Geometry/Converter.h"
+#include "Utilities/Clamp.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -16,10 +19,6 @@ constexpr float kSelfGain = 0.15f;
 constexpr float kSelfReset = 1.0f;
 // A dive holds its posture this many cycles, long enough to land.
 constexpr int kDiveCycles = 50;
-// Dive states.
-constexpr int kPlaying = 0;
-constexpr int kDiving = 5;
-constexpr int kBlocking = 6;
 // Two sightings moving this fast are a kick already (the sightings' noise reads well under
 // 1 m/s on a lying ball): a close shot arrives before a third sighting.
 constexpr float kKickSpeed = 3.0f;
@@ -43,7 +42,8 @@ constexpr float kSearchSide = 45;
 constexpr float kSearchSwing = 0.4f;
 
 float towards(goalkeeper::Point from, goalkeeper::Point to) {
-    return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180 / M_PI);
+    return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) *
+                              Converter::kDegreesPerRadian);
 }
 
 }  // namespace
@@ -81,25 +81,25 @@ void Player::Goalie() {
 
     // Cycles without a call were spent getting up: whatever it was doing is over.
     if (cycles != goalieCycle + 1) {
-        clearState = 0;
+        clearState = goalkeeper::ClearPhase::WalkBehind;
         goalieStanding = false;
     }
     goalieCycle = cycles;
 
-    if (Goalie_State == kDiving) {
-        if (goalieDive(dive_side)) Goalie_State = kPlaying;
+    if (Goalie_State == goalkeeper::State::Diving) {
+        if (goalieDive(dive_side)) Goalie_State = goalkeeper::State::Playing;
         return;
     }
-    if (Goalie_State == kBlocking) {
-        if (goalieBlock(dive_side)) Goalie_State = kPlaying;
+    if (Goalie_State == goalkeeper::State::Blocking) {
+        if (goalieBlock(dive_side)) Goalie_State = goalkeeper::State::Playing;
         return;
     }
-    if (clearState == 4) {
+    if (clearState == goalkeeper::ClearPhase::Kick) {
         // A kick once begun is finished, with the head still, as the ball play does.
         watchBall = true;
         set_Head(1, 0, 20, 2);
         set_Head(2, 0, 20, 2);
-        if (Both_kick()) clearState = 0;
+        if (Both_kick()) clearState = goalkeeper::ClearPhase::WalkBehind;
         return;
     }
 
@@ -114,20 +114,20 @@ void Player::Goalie() {
     s.ballKnown = fitted || s.earlyRead;
     if (!s.ballKnown) s.ball = {Ball.get(0), Ball.get(1)};
     s.opponentCloser = opponentCloserToBall();
-    s.clearing = clearState != 0;
+    s.clearing = goalkeeper::clearUnderway(clearState);
     const goalkeeper::Choice choice = goalkeeper::choose(s);
     targetplace.set(0, choice.target.x);
     targetplace.set(1, choice.target.y);
 
-    if (choice.move != goalkeeper::Move::Clear && clearState != 0) {
-        clearState = 0;
+    if (choice.move != goalkeeper::Move::Clear && goalkeeper::clearUnderway(clearState)) {
+        clearState = goalkeeper::ClearPhase::WalkBehind;
         lineUpState = 0;
     }
     switch (choice.move) {
         case goalkeeper::Move::DiveLeft:
         case goalkeeper::Move::DiveRight:
             dive_side = choice.move == goalkeeper::Move::DiveLeft;
-            Goalie_State = kDiving;
+            Goalie_State = goalkeeper::State::Diving;
             goalieStanding = false;
             goalieDiveCycles = 0;
             goalieDive(dive_side);
@@ -135,7 +135,7 @@ void Player::Goalie() {
         case goalkeeper::Move::BlockLeft:
         case goalkeeper::Move::BlockRight:
             dive_side = choice.move == goalkeeper::Move::BlockLeft;
-            Goalie_State = kBlocking;
+            Goalie_State = goalkeeper::State::Blocking;
             goalieStanding = false;
             goalieDiveCycles = 0;
             goalieBlock(dive_side);
@@ -176,7 +176,7 @@ bool Player::goalieDive(bool left) {
 
 bool Player::goalieBlock(bool left) {
     // Both legs straighten and roll out as far as the hips go: the feet slide apart over the
-    // ground and the body drops between them, the legs across the ball's path 0.12 to 0.3 m to
+    // ground and the body drops between them, the legs across the ball's path 0.16 to 0.35 m to
     // either side within about 0.15 s. Both at once: a leg rolled out alone pushed the body
     // away from the ball. The side only turns the arms.
     const double s = left ? -1 : 1;
@@ -203,9 +203,10 @@ void Player::goalieLookAtBall() {
         Angle::normalized(towards(me, ball) - static_cast<float>(wm->get_Theta()));
     // Down by the angle to a ball on the ground, seen from the camera's height.
     const float distance = std::hypot(ball.x - me.x, ball.y - me.y);
-    const float pitch = -static_cast<float>(std::atan2(0.45f, distance) * 180 / M_PI);
+    const float pitch =
+        -static_cast<float>(std::atan2(0.45f, distance) * Converter::kDegreesPerRadian);
     watchBall = true;
-    set_Head(1, std::max(-100.0f, std::min(100.0f, bearing)), 20, 1);
+    set_Head(1, clampTo(bearing, -100.0f, 100.0f), 20, 1);
     set_Head(2, std::max(-40.0f, pitch), 20, 1);
 }
 
@@ -218,7 +219,7 @@ void Player::goalieSearch(float lost) {
         yaw += std::fmod(swing, 2.0f) == 0 ? kSearchSide : -kSearchSide;
     }
     watchBall = true;
-    set_Head(1, std::max(-100.0f, std::min(100.0f, yaw)), 40, 1);
+    set_Head(1, clampTo(yaw, -100.0f, 100.0f), 40, 1);
     set_Head(2, -10, 40, 1);
 }
 
@@ -235,12 +236,12 @@ bool Player::goalieWalkTo(goalkeeper::Point to, goalkeeper::Point face) {
     if (goalieStanding) return reset(10);
 
     // The target in the robot's frame: ahead and to the left.
-    const float h = heading * static_cast<float>(M_PI) / 180;
+    const float h = heading * static_cast<float>(Converter::kRadiansPerDegree);
     const float ahead = dx * std::cos(h) + dy * std::sin(h);
     const float left = -dx * std::sin(h) + dy * std::cos(h);
-    auto share = [](float v, float scale) { return std::max(-1.0f, std::min(1.0f, v / scale)); };
+    auto share = [](float v, float scale) { return clampTo(v / scale, -1.0f, 1.0f); };
     walk(share(ahead, kEaseDistance), -share(left, kEaseDistance),
-         std::max(-kMostTurn, std::min(kMostTurn, turn / kEaseAngle)) * kFullRotate, 10);
+         clampTo(turn / kEaseAngle, -kMostTurn, kMostTurn) * kFullRotate, 10);
     return false;
 }
 
@@ -253,29 +254,30 @@ void Player::goalieClear() {
     const goalkeeper::Point behind{ball.x - 0.3f * (aim.x - ball.x) / toAim,
                                    ball.y - 0.3f * (aim.y - ball.y) / toAim};
     switch (clearState) {
-        case 0:
+        case goalkeeper::ClearPhase::WalkBehind:
             goalieLookAtBall();
             goalieStanding = false;
             goalieWalkTo(behind, aim);
             if (std::hypot(behind.x - me.x, behind.y - me.y) < 0.15f &&
                 std::fabs(
                     Angle::normalized(towards(me, aim) - static_cast<float>(wm->get_Theta()))) < 15)
-                clearState = 1;
+                clearState = goalkeeper::ClearPhase::Stop;
             return;
-        case 1:
-            if (walkEngine == nullptr || engineStop()) clearState = 2;
+        case goalkeeper::ClearPhase::Stop:
+            if (walkEngine == nullptr || engineStop())
+                clearState = goalkeeper::ClearPhase::LineUpStart;
             return;
-        case 2:
-        case 3:
-            clearState = 3;
+        case goalkeeper::ClearPhase::LineUpStart:
+        case goalkeeper::ClearPhase::LineUp:
+            clearState = goalkeeper::ClearPhase::LineUp;
             if (lineUpLost()) {
                 lineUpState = 0;
-                clearState = 0;
+                clearState = goalkeeper::ClearPhase::WalkBehind;
             } else if (lineUp()) {
-                clearState = 4;
+                clearState = goalkeeper::ClearPhase::Kick;
             }
             return;
-        default:
+        case goalkeeper::ClearPhase::Kick:
             return;
     }
 }

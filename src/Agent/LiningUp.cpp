@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Utilities/Clamp.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -32,8 +33,6 @@ const double kMaxSideGain = 0.4;
 // Turning while lining up keeps the opponent's goal ahead: hip yaw per degree off, capped.
 const double kRotatePerDegree = 0.5;
 const double kMaxRotate = 8;
-
-double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
 
 }  // namespace
 
@@ -71,13 +70,13 @@ bool Agent::lineUp() {
         if (inPlace && between) {
             lineUpState = 2;
         } else {
-            const double forward = clamp(ahead * kForwardGainPerMetre, kMaxForwardGain);
+            const double forward = clampTo(ahead * kForwardGainPerMetre, kMaxForwardGain);
             // The walk's side gain steps to the right when positive.
-            const double side = clamp(-beside * kSideGainPerMetre, kMaxSideGain);
+            const double side = clampTo(-beside * kSideGainPerMetre, kMaxSideGain);
             Vector<float, 3> goalCentre;
             goalCentre.setElements(kickAimX, kickAimY, 0);
             const double rotate =
-                clamp(-wm->get_theta_vec(goalCentre) * kRotatePerDegree, kMaxRotate);
+                clampTo(-wm->get_theta_vec(goalCentre) * kRotatePerDegree, kMaxRotate);
             walkFine(forward, side, rotate, 5);
             return false;
         }

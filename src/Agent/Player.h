@@ -3,7 +3,7 @@
 
 #include "Agent/AdvancedAgent.h"
 #include "Agent/BeliefLog.h"
-#include "Agent/GoalkeeperChoice.h"
+#include "Behaviour/Goalkeeper.h"
 #include "Geometry/Vector.h"
 
 // Process-wide flags of the one player a process controls: a stand-up is in progress; the last
@@ -13,6 +13,7 @@ extern bool lastPM;
 
 // The complete agent: runs the receive-update-decide-send cycle, one pass per server message.
 class TeamPlay;
+struct TeamDecision;
 
 class Player : public AdvancedAgent {
   public:
@@ -48,25 +49,39 @@ class Player : public AdvancedAgent {
     // One cycle of walking to `to` while turning to face `face`; true while there and standing.
     bool goalieWalkTo(goalkeeper::Point to, goalkeeper::Point face);
     // One cycle of clearing the ball out to the side: walk behind it facing the aim, stop, line
-    // up; then Goalie kicks (clearState 4).
+    // up; then Goalie kicks (ClearPhase::Kick).
     void goalieClear();
     void goalieLookAtBall();
     // No sighting for `lost` seconds: looks straight up-field, then to both sides.
     void goalieSearch(float lost);
     // One cycle of diving to the left (true) or right; true once the dive is over.
     bool goalieDive(bool left);
-    // One cycle of blocking with the leg on the left (true) or right; true once it is over.
+    // One cycle of blocking with both legs rolled out, the arms to the left (true) or right;
+    // true once it is over.
     bool goalieBlock(bool left);
     int goalieDiveCycles = 0;
     goalkeeper::BallTrack goalieTrack;
     bool goalieStanding = false;  // stopped at its place, until it must move again
-    int clearState = 0;  // goalieClear: 0 walk behind facing the aim, 1 stop, 2-3 line up, 4 kick
+    goalkeeper::ClearPhase clearState = goalkeeper::ClearPhase::WalkBehind;
     long goalieCycle = -1;  // the cycle Goalie last ran in
     // The own position, smoothed, from which sightings are placed: the estimate from the
     // landmarks jumps by decimetres between messages, which would read as the ball's speed.
     goalkeeper::Point goalieSelf;
     bool goalieSelfKnown = false;
     // --- end goalkeeper ---
+
+    // --- Team play (TeamPlaying.cpp), with teamPlay set ---
+    // Takes in what teammates said and saw, and says the own report in its turn.
+    void listenToTeam(bool down);
+    // This cycle's team decision, its teammate's ball put in the world model and its robots in
+    // the way given to the walk. Also while down: the role it says is this cycle's.
+    const TeamDecision& decideTeamRole();
+    // Decides and plays the own role: the goalkeeper keeps goal, the ball's player plays it,
+    // the others support.
+    void playTeamRole();
+    // Walks to the supporting place (x, y) around other robots and faces the ball once there.
+    void support(float x, float y);
+    bool supportAtPlace = false;  // at the supporting place, until it is twice the tolerance off
 
     // Reads the gait's tuning file into Pos_Leg; false (with a message on standard error) when
     // it could not be read, Pos_Leg then unchanged.

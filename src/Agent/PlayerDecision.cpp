@@ -1,8 +1,8 @@
+#include "Agent/BallPlaying.h"
+#include "Agent/KickSkills.h"
 #include "Agent/Player.h"
 #include "Agent/TuningFile.h"
 #include "Behaviour/TeamPlay.h"
-#include "Kicks/BallPlay.h"
-#include "Kicks/KickSkills.h"
 #include "WorldModel/WorldModel.h"
 
 bool isFall = false;
@@ -13,7 +13,7 @@ bool Player::Read_File(const char* adrs) { return readTuningFile(adrs, Pos_Leg);
 void Player::placedUpright() {
     abandonGetUp();
     isFall = false;
-    Goalie_State = 0;
+    Goalie_State = goalkeeper::State::Playing;
 }
 
 void Player::newDecision() {
@@ -26,8 +26,7 @@ void Player::newDecision() {
     // Teammates are heard and told in every play mode, also while this player is down.
     // (IsFall counts its calls, so the fall flags it keeps are read instead.)
     if (teamPlay != nullptr)
-        teamPlay->listenAndSpeak(*this,
-                                 isFall || wm->Fright || wm->Fleft || wm->Fback || wm->Ffront);
+        listenToTeam(isFall || wm->Fright || wm->Fleft || wm->Fback || wm->Ffront);
     // Before a kick-off and after a goal: beam once per placement phase, then stand.
     if (wm->isBeforeKickOff()) {
         if (lastPM) {
@@ -62,11 +61,11 @@ void Player::newDecision() {
         isFall = !Standup();
         // Still deciding while down: the role it says is this cycle's, not the one before it
         // fell, and it takes the ball when nobody else can.
-        if (teamPlay != nullptr) teamPlay->decide(*this);
+        if (teamPlay != nullptr) decideTeamRole();
     } else {
         seeBall(!followBall);
         if (teamPlay != nullptr) {
-            teamPlay->play(*this);
+            playTeamRole();
         } else if (number == 1) {
             Goalie();
         } else if (wm->isPlayOn()) {
@@ -92,7 +91,7 @@ void Player::newDecision() {
 
 void Player::newDecision2() {
     // A kick once begun is finished, though the kicked ball is already far.
-    if (dste == 4 || dste == kQuickKickState || wm->getBall()->getDistance() < 1.0) {
+    if (ballKickUnderway() || wm->getBall()->getDistance() < 1.0) {
         Decision();
     } else if (!isInLimit()) {
         updateLimitPoint();
@@ -119,62 +118,69 @@ bool Player::Decision() {
     // not break them off half way.
     // With kicks.conf the kick is chosen for the situation (src/Kicks/BallPlay.cpp).
     if (kickSkills != nullptr) {
-        const BallPlayStep step = playChosenBall(*this, dste, me.getDistanceTo(ballAtMyHeight));
+        const BallPlayStep step = playChosenBall(*this, ballPlay, me.getDistanceTo(ballAtMyHeight));
         if (step != BallPlayStep::Usual) return step == BallPlayStep::Kicked;
     }
-    const bool closingIn = dste == 3 || dste == 4;
+    const bool closingIn = ballPlay == BallPlayPhase::LineUp || ballPlay == BallPlayPhase::Kick;
     const bool far = me.getDistanceTo(ballAtMyHeight) > 1.0;
-    if (walkEngine != nullptr && (dste <= 2 || (!closingIn && far))) {
+    if (walkEngine != nullptr &&
+        (ballPlay == BallPlayPhase::Approach || ballPlay == BallPlayPhase::Stop ||
+         ballPlay == BallPlayPhase::TurnRound || (!closingIn && far))) {
         // The engine walks a path that ends behind the ball facing the aim, without stopping to
         // turn round the ball; lining up then corrects the last centimetres.
-        dste = 0;
+        ballPlay = BallPlayPhase::Approach;
         if (approachBall()) {
             lineUpState = 0;
-            dste = 3;
+            ballPlay = BallPlayPhase::LineUp;
         }
         return false;
     }
     if (!closingIn && me.getDistanceTo(Ball) > 1.0) {
         // Too far for the phases below: approach again from the start.
-        dste = 0;
-        if (Go_To_Pos(ballAtMyHeight, 0.49, true)) dste = 1;
+        ballPlay = BallPlayPhase::Approach;
+        if (Go_To_Pos(ballAtMyHeight, 0.49, true)) ballPlay = BallPlayPhase::Stop;
         return false;
     }
-    switch (dste) {
-        case 0:
-            if (Go_To_Pos(ballAtMyHeight, 0.49, true)) dste = 1;
+    switch (ballPlay) {
+        case BallPlayPhase::Approach:
+            if (Go_To_Pos(ballAtMyHeight, 0.49, true)) ballPlay = BallPlayPhase::Stop;
             break;
-        case 1:
+        case BallPlayPhase::Stop:
             // The walk engine stops on its own feet and turns around the ball from there; the
             // older gait first takes the standing posture.
-            if (walkEngine != nullptr ? engineStop() : reset(2)) dste = 2;
+            if (walkEngine != nullptr ? engineStop() : reset(2))
+                ballPlay = BallPlayPhase::TurnRound;
             break;
-        case 2:
-            if (turntonormalaball(10)) dste = 3;
+        case BallPlayPhase::TurnRound:
+            if (turntonormalaball(10)) ballPlay = BallPlayPhase::LineUp;
             break;
-        case 3:
+        case BallPlayPhase::LineUp:
             // Close in until the ball lies in front of the kicking foot; from 0.49 away no kick
             // reaches it. A ball that rolls away or behind restarts the approach.
             if (lineUpLost()) {
                 lineUpState = 0;
-                dste = 0;
+                ballPlay = BallPlayPhase::Approach;
             } else if (lineUp()) {
-                dste = 4;
+                ballPlay = BallPlayPhase::Kick;
             }
             break;
-        case 4:
+        case BallPlayPhase::Kick:
             // The head stays still and level through the kick, as when the kick was measured: a
             // head scanning or looking down shifts the weight while standing on one leg.
             watchBall = true;
             set_Head(1, 0, 20, 2);
             set_Head(2, 0, 20, 2);
             if (kickSkills != nullptr ? kickSkills->kick(*this, KickKind::Long) : Both_kick()) {
-                dste = 5;
+                ballPlay = BallPlayPhase::Recover;
                 return true;
             }
             break;
-        case 5:
-            if (reset(2)) dste = 0;
+        case BallPlayPhase::Recover:
+            if (reset(2)) ballPlay = BallPlayPhase::Approach;
+            break;
+        case BallPlayPhase::QuickKick:
+        case BallPlayPhase::WalkKick:
+            // Played by playChosenBall, with kicks.conf.
             break;
     }
     return false;

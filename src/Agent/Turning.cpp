@@ -14,7 +14,6 @@ constexpr double kCircleRadius = 0.35;
 constexpr double kCircleBearingGain = 2;    // degrees/s of turn per degree of bearing
 constexpr double kCircleDistanceGain = 1;   // m/s forwards per metre too far
 constexpr double kCircleMostForward = 0.1;  // m/s
-constexpr double kDegreesPerRadian = 180 / M_PI;
 }  // namespace
 
 bool Agent::turn(bool side) { return walk(0, 0, side ? 8 : -8, 5); }
@@ -29,7 +28,7 @@ bool Agent::turnball(bool side) {
         const double left = side ? kCircleSideSpeed : -kCircleSideSpeed;
         const double bearing = Converter::atan2Deg(beside, std::max(0.05, ahead));
         const double turn =
-            -left / kCircleRadius * kDegreesPerRadian + kCircleBearingGain * bearing;
+            -left / kCircleRadius * Converter::kDegreesPerRadian + kCircleBearingGain * bearing;
         const double distance = std::hypot(ahead, beside);
         const double forward = std::max(
             -kCircleMostForward,

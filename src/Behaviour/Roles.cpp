@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Field.h"
+
 namespace {
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 // Supporting places stay this far inside the touch and goal lines.
-constexpr float kFieldHalfLength = 10.5f;
-constexpr float kFieldHalfWidth = 7.0f;
 constexpr float kInsideMargin = 0.7f;
 // At the opponent's kick-off the players stay this far inside the own half.
 constexpr float kOwnHalfMargin = 0.3f;
@@ -94,38 +94,48 @@ double timeToBall(const RoleCandidate& player, float ballX, float ballY,
     return time;
 }
 
-RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
-    RoleAssignment out;
-    const bool theirs =
-        in.phase == TeamPhase::OpponentSetPiece || in.phase == TeamPhase::OpponentKickOff;
+namespace {
 
-    if (in.ballKnown && !theirs) {
-        // The best tier first, then the soonest; on a tie the lower number, so that players
-        // with the same picture never both take the ball or both leave it.
-        int bestTier = kNoTier;
-        double best = 0;
-        for (int k = 0; k < kTeamSize; ++k) {
-            const int number = k + 1;
-            const int tier = ballTier(in.players[k], number == in.goalie);
-            if (tier > bestTier || tier == kNoTier) continue;
-            const double t = timeToBall(in.players[k], in.ballX, in.ballY, settings);
-            if (!std::isfinite(t)) continue;
-            if (tier < bestTier || t < best) {
-                bestTier = tier;
-                best = t;
-                out.ballPlayer = number;
-            }
+bool opponentsPiece(TeamPhase phase) {
+    return phase == TeamPhase::OpponentSetPiece || phase == TeamPhase::OpponentKickOff;
+}
+
+// How far forwards the supporting places may lie.
+float mostForward(TeamPhase phase) {
+    return phase == TeamPhase::OpponentKickOff ? -kOwnHalfMargin : kFieldHalfLength - kInsideMargin;
+}
+
+// The number of the player that goes to the ball, 0 for none: the best tier first, then the
+// soonest; on a tie the lower number, so that players with the same picture never both take the
+// ball or both leave it.
+int pickBallPlayer(const RoleInput& in, const TeamSettings& settings) {
+    if (!in.ballKnown || opponentsPiece(in.phase)) return 0;
+    int ballPlayer = 0;
+    int bestTier = kNoTier;
+    double best = 0;
+    for (int k = 0; k < kTeamSize; ++k) {
+        const int number = k + 1;
+        const int tier = ballTier(in.players[k], number == in.goalie);
+        if (tier > bestTier || tier == kNoTier) continue;
+        const double t = timeToBall(in.players[k], in.ballX, in.ballY, settings);
+        if (!std::isfinite(t)) continue;
+        if (tier < bestTier || t < best) {
+            bestTier = tier;
+            best = t;
+            ballPlayer = number;
         }
     }
+    return ballPlayer;
+}
 
-    // The supporting places: home points moved forwards and with the ball.
+// Every player's role, and the supporting places: home points moved forwards and with the ball.
+// `placed` gets the indices of the players with a supporting place; returns their count.
+int homePlaces(const RoleInput& in, const TeamSettings& settings, RoleAssignment& out,
+               int placed[kTeamSize]) {
+    const bool theirs = opponentsPiece(in.phase);
     const float ballX = in.ballKnown ? in.ballX : 0;
     const float ballY = in.ballKnown ? in.ballY : 0;
-    float maxX = kFieldHalfLength - kInsideMargin;
-    if (in.phase == TeamPhase::OpponentKickOff) maxX = -kOwnHalfMargin;
-    const float keepFromBall =
-        static_cast<float>(theirs ? settings.set_piece_distance : settings.spacing);
-    int placed[kTeamSize];
+    const float maxX = mostForward(in.phase);
     int count = 0;
     for (int k = 0; k < kTeamSize; ++k) {
         const int number = k + 1;
@@ -150,8 +160,18 @@ RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
         out.targetY[k] = y;
         placed[count++] = k;
     }
+    return count;
+}
 
-    // Apart from the ball, the ball player and each other; a few rounds settle it.
+// Moves the `count` supporting places `placed` apart from the ball, the ball player, the
+// goalkeeper and each other; a few rounds settle it.
+void spreadPlaces(const RoleInput& in, const TeamSettings& settings, const int placed[], int count,
+                  RoleAssignment& out) {
+    const float ballX = in.ballKnown ? in.ballX : 0;
+    const float ballY = in.ballKnown ? in.ballY : 0;
+    const float maxX = mostForward(in.phase);
+    const float keepFromBall = static_cast<float>(
+        opponentsPiece(in.phase) ? settings.set_piece_distance : settings.spacing);
     const RoleCandidate* ballPlayer =
         out.ballPlayer != 0 ? &in.players[out.ballPlayer - 1] : nullptr;
     const float spacing = static_cast<float>(settings.spacing);
@@ -195,5 +215,15 @@ RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
         }
         for (int a = 0; a < count; ++a) keepRules(out.targetX[placed[a]], out.targetY[placed[a]]);
     }
+}
+
+}  // namespace
+
+RoleAssignment assignRoles(const RoleInput& in, const TeamSettings& settings) {
+    RoleAssignment out;
+    out.ballPlayer = pickBallPlayer(in, settings);
+    int placed[kTeamSize];
+    const int count = homePlaces(in, settings, out, placed);
+    spreadPlaces(in, settings, placed, count, out);
     return out;
 }

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "WorldModel/WorldModel.h"
-
 namespace {
 // Positions a teammate claims beyond the field by more than this are not believed.
 constexpr float kBelievableX = 11.5f;
@@ -17,24 +15,23 @@ bool believable(float x, float y) {
 }
 }  // namespace
 
-void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
+void TeamPicture::update(const TeamView& view, int myNumber, bool down, Role myRole) {
     if (myNumber < 1 || myNumber > kTeamSize) return;
     me_ = myNumber;
-    now_ = wm.serverTime;
+    now_ = view.now;
     if (speakingAt_ >= 0 && speakingAt_ < now_) {
         said_ = speaking_;
         saidAt_ = speakingAt_;
         speakingAt_ = -1;
     }
-    teamName_ = wm.teamName;
+    teamName_ = view.teamName;
     const float timeout = static_cast<float>(settings_.teammate_timeout);
 
     // Forget the ball picture's teammate part when it is too old; the own sighting comes next.
-    const float ownAge = wm.Time - wm.BallCheckTime2;
-    const Vector<float, 3> ball = wm.getBall()->getPosition();
+    const float ownAge = view.ballAge;
     ownBallKnown_ = ownAge >= 0 && ownAge <= settings_.ball_timeout;
-    ownBallX_ = ball.get(0);
-    ownBallY_ = ball.get(1);
+    ownBallX_ = view.ballX;
+    ownBallY_ = view.ballY;
     ownBallAge_ = ownAge;
     if (ownBallKnown_ &&
         (ballAt_ < 0 || now_ - ownAge >= ballAt_ - kOwnBallPreference || !ballFromMate_)) {
@@ -44,12 +41,12 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
         ballFromMate_ = false;
     }
 
-    for (int k = 0; k < wm.heardCount && k < WorldModel::kMaxHeard; ++k)
-        hear(wm.heard[k].text, wm.heard[k].length, wm.heard[k].at);
+    for (int k = 0; k < view.heardCount && k < kMaxHeard; ++k)
+        hear(view.heard[k].text, view.heard[k].length, view.heard[k].at);
 
     for (int k = 0; k < kTeamSize; ++k) {
         Mate& mate = mates_[k];
-        const RobotSighting& seen = wm.teammates[k];
+        const RobotSighting& seen = view.teammates[k];
         if (k + 1 != me_ && seen.known && seen.seenAt == now_) {
             mate.known = true;
             mate.x = seen.x;
@@ -61,11 +58,10 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
         if (mate.known && now_ - mate.at > timeout) mate = Mate();
     }
     Mate& self = mates_[me_ - 1];
-    const Vector<float, 3> position = wm.getAgent_Pos();
     self.known = true;
-    self.x = position.get(0);
-    self.y = position.get(1);
-    self.heading = static_cast<float>(wm.get_Theta());
+    self.x = view.x;
+    self.y = view.y;
+    self.heading = view.heading;
     self.fallen = down;
     self.role = myRole;
     self.at = self.fallenAt = self.roleAt = now_;
@@ -74,7 +70,8 @@ void TeamPicture::update(WorldModel& wm, int myNumber, bool down, Role myRole) {
     self.ballY = ownBallY_;
 
     opponentCount_ = 0;
-    for (const RobotSighting& seen : wm.opponents) {
+    for (int k = 0; k < kTeamSize; ++k) {
+        const RobotSighting& seen = view.opponents[k];
         if (seen.known && now_ - seen.seenAt <= timeout)
             opponents_[opponentCount_++] = Obstacle{seen.x, seen.y};
     }

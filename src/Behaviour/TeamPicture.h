@@ -3,12 +3,10 @@
 
 #include <string>
 
-#include "Behaviour/Detour.h"
 #include "Behaviour/Roles.h"
 #include "Behaviour/TeamMessage.h"
 #include "Behaviour/TeamSettings.h"
-
-class WorldModel;
+#include "Geometry/Detour.h"
 
 // What one player knows of its team and the ball, from its own senses and from what teammates
 // said: the picture the roles are decided from. Times are the server's clock.
@@ -40,9 +38,9 @@ class TeamPicture {
 
     explicit TeamPicture(const TeamSettings& settings) : settings_(settings) {}
 
-    // Takes in this cycle's world model: the own state, the robots in view and the messages
-    // heard. Teammates not heard or seen for `teammate_timeout` are forgotten.
-    void update(WorldModel& wm, int myNumber, bool down, Role myRole);
+    // Takes in this cycle's view of the world model: the own state, the robots in view and the
+    // messages heard. Teammates not heard or seen for `teammate_timeout` are forgotten.
+    void update(const TeamView& view, int myNumber, bool down, Role myRole);
     // Takes in one teammate's message heard at `heardAt`; false when it is not one.
     bool hear(const char* text, int length, float heardAt);
 

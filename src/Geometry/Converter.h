@@ -1,6 +1,8 @@
 #ifndef GEOMETRY_CONVERTER_H
 #define GEOMETRY_CONVERTER_H
 
+#include <cmath>
+
 #include "Geometry/Vector.h"
 
 // Double-precision degree functions. They use the short pi below, so results differ from an
@@ -8,6 +10,10 @@
 namespace Converter {
 
 constexpr double PI = 3.1415926;
+
+// Exact conversions (with M_PI), for the code that must not carry the short pi's error.
+constexpr double kRadiansPerDegree = M_PI / 180;
+constexpr double kDegreesPerRadian = 180 / M_PI;
 
 double sinDeg(double a);
 double cosDeg(double a);

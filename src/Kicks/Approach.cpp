@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Converter.h"
+#include "Utilities/Clamp.h"
+
 namespace {
 
-constexpr double kDegrees = 180 / M_PI;
 // Behind the ball by this much more than the spot, the ball is out of the way.
 constexpr double kBehindMargin = 0.05;
 // The path keeps the torso this far from the ball's centre until it is behind it: the feet
@@ -30,8 +32,6 @@ constexpr double kLeastWhileTurning = 0.1;
 constexpr double kTurnGain = 2.5;  // degrees per second per degree off
 // A foot once chosen is kept until the robot is this far on the other side of the line.
 constexpr double kSwitchSide = 0.3;
-
-double clamp(double value, double low, double high) { return std::max(low, std::min(high, value)); }
 
 double wrapDegrees(double a) {
     a = std::fmod(a + 180, 360);
@@ -79,7 +79,7 @@ void aroundTheBall(double px, double py, double wx, double wy, double side, doub
     // Whether the straight way to the waypoint passes within the circle.
     const double sx = wx - px, sy = wy - py;
     const double s2 = sx * sx + sy * sy;
-    const double along = s2 > 0 ? clamp(-(px * sx + py * sy) / s2, 0, 1) : 0;
+    const double along = s2 > 0 ? clampTo(-(px * sx + py * sy) / s2, 0, 1) : 0;
     const double closest = std::hypot(px + along * sx, py + along * sy);
     if (closest >= r) {
         dx = sx;
@@ -98,7 +98,7 @@ ApproachEnd approachEnd(const ApproachTarget& target, const ApproachSpot& spot) 
     ApproachEnd end;
     end.x = target.ballX - f.ux * spot.ahead - f.nx * spot.beside;
     end.y = target.ballY - f.uy * spot.ahead - f.ny * spot.beside;
-    end.heading = std::atan2(f.uy, f.ux) * kDegrees;
+    end.heading = std::atan2(f.uy, f.ux) * Converter::kDegreesPerRadian;
     return end;
 }
 
@@ -141,16 +141,17 @@ ApproachVelocity approachVelocity(const ApproachTarget& target, const ApproachSp
         wayX = (dx * f.ux + dy * f.nx) / length;
         wayY = (dx * f.uy + dy * f.ny) / length;
     }
-    const double aimHeading = std::atan2(f.uy, f.ux) * kDegrees;
-    const double wayHeading = length > 1e-9 ? std::atan2(wayY, wayX) * kDegrees : aimHeading;
-    const double facing = clamp((kFaceAimFrom - remaining) / (kFaceAimFrom - kFaceAimBy), 0, 1);
+    const double aimHeading = std::atan2(f.uy, f.ux) * Converter::kDegreesPerRadian;
+    const double wayHeading =
+        length > 1e-9 ? std::atan2(wayY, wayX) * Converter::kDegreesPerRadian : aimHeading;
+    const double facing = clampTo((kFaceAimFrom - remaining) / (kFaceAimFrom - kFaceAimBy), 0, 1);
     const double heading = wrapDegrees(wayHeading + facing * wrapDegrees(aimHeading - wayHeading));
-    v.turn = clamp(kTurnGain * heading, -limits.turn, limits.turn);
+    v.turn = clampTo(kTurnGain * heading, -limits.turn, limits.turn);
 
     // Along the way at the speed the distance left allows, scaled as a whole into the limits
     // so that the direction (round the ball) holds.
     const double turning =
-        clamp(1 - std::fabs(heading) / kTurnFirstDegrees, kLeastWhileTurning, 1.0);
+        clampTo(1 - std::fabs(heading) / kTurnFirstDegrees, kLeastWhileTurning, 1.0);
     const double speed = std::min(limits.forward, kSlowPerMetre * remaining) * turning;
     double forward = speed * wayX, left = speed * wayY;
     double scale = 1;

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "Geometry/Field.h"
+
 // What the ball play knows when it chooses how to play the ball. Field metres in the team's own
 // frame (opponent's goal at x = +10.5).
 struct KickSituation {
@@ -25,12 +27,12 @@ enum class BallPlay { LongKick, ShortKick, Dribble };
 
 struct KickChoice {
     BallPlay play = BallPlay::LongKick;
-    double aimX = 10.5;  // where the ball should go
+    double aimX = kFieldHalfLength;  // where the ball should go
     double aimY = 0;
 };
 
 // Opponent's goal centre, and the distances and times the choice turns on.
-constexpr double kGoalX = 10.5;
+constexpr double kGoalX = kFieldHalfLength;
 constexpr double kGoalY = 0;
 // An opponent walks to the ball at about this speed and plays it from this near.
 constexpr double kOpponentSpeed = 0.6;

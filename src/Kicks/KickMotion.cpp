@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "Motion/LegGeometry.h"
+#include "Utilities/Clamp.h"
 
 namespace {
 
 // A reading that is not a number moves nothing.
 double finiteOr0(double value) { return std::isfinite(value) ? value : 0; }
-
-double clamp(double value, double low, double high) { return std::max(low, std::min(high, value)); }
 
 bool isRoll(int legJoint) { return legJoint == kHipRoll || legJoint == kAnkleRoll; }
 
@@ -78,10 +77,10 @@ void KickMotion::tick(const KickSensors& sensors) {
     for (int side = 0; side < 2; ++side) {
         for (int j = 0; j < kLegJoints; ++j)
             targets_.leg[side][j] =
-                clamp(targets_.leg[side][j], kLegJointMin[side][j], kLegJointMax[side][j]);
+                clampTo(targets_.leg[side][j], kLegJointMin[side][j], kLegJointMax[side][j]);
         for (int j = 0; j < kArmJoints; ++j)
-            targets_.arm[side][j] = clamp(targets_.arm[side][j], kickArmJointMin(side == 0, j),
-                                          kickArmJointMax(side == 0, j));
+            targets_.arm[side][j] = clampTo(targets_.arm[side][j], kickArmJointMin(side == 0, j),
+                                            kickArmJointMax(side == 0, j));
     }
     if (share >= 1.0 || inPhase_ + 1e-9 >= length) {
         from_ = planned;

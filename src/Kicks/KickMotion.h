@@ -2,6 +2,7 @@
 #define KICKS_KICKMOTION_H
 
 #include "Kicks/KickParameters.h"
+#include "Utilities/SimulationCycle.h"
 
 // Joint targets in degrees: index 0 the right limb, 1 the left one; arms joints 1 and 2.
 struct KickTargets {
@@ -21,8 +22,6 @@ struct KickSensors {
 // torso's rates. Targets are always within the joints' ranges. Nothing is allocated.
 class KickMotion {
   public:
-    static constexpr double kCycleSeconds = 0.02;
-
     explicit KickMotion(const KickSequence& sequence) : sequence_(sequence) {}
 
     // Starts the kick from the current angles with the left leg kicking (mirrored) or the right.

@@ -6,6 +6,7 @@
 
 #include "Motion/LegGeometry.h"
 #include "Utilities/SettingsFile.h"
+#include "Utilities/SimulationCycle.h"
 
 const char* const kLongPostureNames[] = {"shift", "lift", "draw", "swing", "follow", "settle"};
 const int kLongPostureCount = sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]);
@@ -27,7 +28,7 @@ namespace {
 const double kArmMin[2][kArmJoints] = {{-120, -95}, {-120, -1}};
 const double kArmMax[2][kArmJoints] = {{120, 1}, {120, 95}};
 // One cycle is the shortest phase the player can play; a kick is over within seconds.
-const double kShortestPhase = 0.02;
+const double kShortestPhase = kCycleSeconds;
 const double kLongestPhase = 3;
 
 const char* const kLegNames[kLegJoints] = {"hip_yaw", "hip_roll",    "hip_pitch",

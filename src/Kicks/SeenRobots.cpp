@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "WorldModel/WorldModel.h"
-
 namespace {
 
 // Robots seen longer ago than this may be anywhere by now; fallen ones block nothing.
@@ -29,12 +27,13 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
 
 }  // namespace
 
-void addSeenRobots(const WorldModel& world, KickSituation& situation) {
+void addSeenRobots(const RobotSighting (&teammates)[kTeamSize],
+                   const RobotSighting (&opponents)[kTeamSize], float now,
+                   KickSituation& situation) {
     situation.opponentDistance = std::numeric_limits<double>::infinity();
     situation.goalBlocked = false;
     situation.teammateOpen = false;
-    const float now = world.serverTime;
-    for (const RobotSighting& opponent : world.opponents) {
+    for (const RobotSighting& opponent : opponents) {
         if (!current(opponent, now)) continue;
         const double distance =
             std::hypot(opponent.x - situation.ballX, opponent.y - situation.ballY);
@@ -44,10 +43,10 @@ void addSeenRobots(const WorldModel& world, KickSituation& situation) {
             situation.goalBlocked = true;
     }
     // The open teammate farthest up the field, ahead of the ball.
-    for (const RobotSighting& mate : world.teammates) {
+    for (const RobotSighting& mate : teammates) {
         if (!current(mate, now) || mate.x <= situation.ballX) continue;
         bool open = true;
-        for (const RobotSighting& opponent : world.opponents) {
+        for (const RobotSighting& opponent : opponents) {
             if (current(opponent, now) &&
                 std::hypot(opponent.x - mate.x, opponent.y - mate.y) < kOpenDistance)
                 open = false;

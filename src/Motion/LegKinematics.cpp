@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Converter.h"
 #include "Motion/LegGeometry.h"
+#include "Utilities/Clamp.h"
 
 namespace {
 
-constexpr double kRadians = M_PI / 180;
-constexpr double kDegrees = 180 / M_PI;
 // The hip yaw-pitch axis lies in the plane of y and z, 45 degrees from each: it is the z axis
 // turned about x by -45 degrees for the right leg and by +45 degrees (and reversed) for the left.
-constexpr double kYawAxisTilt = 45 * kRadians;
+constexpr double kYawAxisTilt = 45 * Converter::kRadiansPerDegree;
 
 struct Vec3 {
     double x, y, z;
@@ -62,27 +62,27 @@ Mat3 hipYawPitch(double a, bool left) {
 }
 
 Mat3 soleRotation(const FootPose& pose) {
-    return rotZ(pose.yaw * kRadians) * pitch(pose.pitch * kRadians) * rotX(pose.roll * kRadians);
+    return rotZ(pose.yaw * Converter::kRadiansPerDegree) *
+           pitch(pose.pitch * Converter::kRadiansPerDegree) *
+           rotX(pose.roll * Converter::kRadiansPerDegree);
 }
 
 // Direction of a vector in the x-z plane: 0 straight down, positive leaning forwards.
 double downAngle(const Vec3& v) { return std::atan2(v.x, -v.z); }
-
-double clampUnit(double value) { return std::max(-1.0, std::min(1.0, value)); }
 
 }  // namespace
 
 namespace {
 // The Euler angles of a sole rotation: sole = Rz(yaw) * pitch(p) * Rx(roll), pitch(p) = Ry(-p).
 void soleAngles(const Mat3& sole, FootPose& pose) {
-    pose.pitch = std::asin(clampUnit(sole.m[2][0])) * kDegrees;
-    pose.yaw = std::atan2(sole.m[1][0], sole.m[0][0]) * kDegrees;
-    pose.roll = std::atan2(sole.m[2][1], sole.m[2][2]) * kDegrees;
+    pose.pitch = std::asin(clampTo(sole.m[2][0], 1.0)) * Converter::kDegreesPerRadian;
+    pose.yaw = std::atan2(sole.m[1][0], sole.m[0][0]) * Converter::kDegreesPerRadian;
+    pose.roll = std::atan2(sole.m[2][1], sole.m[2][2]) * Converter::kDegreesPerRadian;
 }
 }  // namespace
 
 FootPose inLeaningTorso(const FootPose& level, double leanDegrees) {
-    const Mat3 back = pitch(leanDegrees * kRadians);
+    const Mat3 back = pitch(leanDegrees * Converter::kRadiansPerDegree);
     const Vec3 ankle = back * Vec3{level.x, level.y, level.z};
     FootPose pose;
     pose.x = ankle.x;
@@ -105,7 +105,7 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
     const double shortest = 0.05;
     if (reach > longest || reach < shortest) {
         exact = false;
-        const double wanted = std::max(shortest, std::min(longest, reach));
+        const double wanted = clampTo(reach, shortest, longest);
         if (reach < 1e-9) {
             w = {0, 0, -wanted};
         } else {
@@ -114,8 +114,9 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
         reach = wanted;
     }
     const double knee = -std::acos(
-        clampUnit((reach * reach - kThighLength * kThighLength - kShankLength * kShankLength) /
-                  (2 * kThighLength * kShankLength)));
+        clampTo((reach * reach - kThighLength * kThighLength - kShankLength * kShankLength) /
+                    (2 * kThighLength * kShankLength),
+                1.0));
     const Vec3 bent{kShankLength * std::sin(knee), 0,
                     -kThighLength - kShankLength * std::cos(knee)};
     const double anklePitch = downAngle(bent) - downAngle(w) - knee;
@@ -125,16 +126,15 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
     const double tilt = left ? kYawAxisTilt : -kYawAxisTilt;
     const Mat3 k = rotX(-tilt) * hip;
     const double a = std::atan2(-k.m[0][1], k.m[1][1]);
-    const double b = std::asin(clampUnit(k.m[2][1]));
+    const double b = std::asin(clampTo(k.m[2][1], 1.0));
     const double c = std::atan2(-k.m[2][0], k.m[2][2]);
 
     const double radians[6] = {left ? -a : a, b + tilt, -c, knee, anklePitch, ankleRoll};
     const int side = left ? 1 : 0;
     for (int j = 0; j < 6; ++j) {
-        double degrees = radians[j] * kDegrees;
+        double degrees = radians[j] * Converter::kDegreesPerRadian;
         if (!std::isfinite(degrees)) degrees = 0;
-        const double limited =
-            std::max(kLegJointMin[side][j], std::min(kLegJointMax[side][j], degrees));
+        const double limited = clampTo(degrees, kLegJointMin[side][j], kLegJointMax[side][j]);
         if (limited != degrees) exact = false;
         angles.joint[j] = limited;
     }
@@ -143,12 +143,14 @@ bool solveLeg(const FootPose& target, bool left, LegAngles& angles) {
 
 FootPose legForward(const LegAngles& angles, bool left) {
     const double* q = angles.joint;
-    const Mat3 hip =
-        hipYawPitch(q[0] * kRadians, left) * rotX(q[1] * kRadians) * pitch(q[2] * kRadians);
+    const Mat3 hip = hipYawPitch(q[0] * Converter::kRadiansPerDegree, left) *
+                     rotX(q[1] * Converter::kRadiansPerDegree) *
+                     pitch(q[2] * Converter::kRadiansPerDegree);
     const Vec3 knee{0, 0, -kThighLength};
-    const Vec3 shank = pitch(q[3] * kRadians) * Vec3{0, 0, -kShankLength};
+    const Vec3 shank = pitch(q[3] * Converter::kRadiansPerDegree) * Vec3{0, 0, -kShankLength};
     const Vec3 ankle = hip * Vec3{knee.x + shank.x, knee.y + shank.y, knee.z + shank.z};
-    const Mat3 sole = hip * pitch((q[3] + q[4]) * kRadians) * rotX(q[5] * kRadians);
+    const Mat3 sole = hip * pitch((q[3] + q[4]) * Converter::kRadiansPerDegree) *
+                      rotX(q[5] * Converter::kRadiansPerDegree);
     FootPose pose;
     pose.x = ankle.x;
     pose.y = ankle.y;

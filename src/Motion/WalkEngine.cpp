@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Converter.h"
 #include "Motion/LegGeometry.h"
+#include "Utilities/Clamp.h"
 
 namespace {
 
-constexpr double kRadians = M_PI / 180;
 // The feet never come closer than this, ankle to ankle sideways (the soles are 0.08 wide).
 constexpr double kClosestFeet = 0.095;
 // Step placement corrections for tilt stay within this, in metres.
@@ -20,21 +21,20 @@ constexpr double kStill = 1e-6;
 double finiteOr0(double value) { return std::isfinite(value) ? value : 0; }
 double notNaNOr0(double value) { return std::isnan(value) ? 0 : value; }
 
-double clamp(double value, double low, double high) { return std::max(low, std::min(high, value)); }
-
 // Moves `value` towards `target` by at most `up` per call when speeding up (away from 0) and
 // `down` when slowing or reversing.
 double approach(double value, double target, double up, double down) {
     const bool speedingUp = value * target >= 0 && std::fabs(target) > std::fabs(value);
     const double most = speedingUp ? up : down;
-    return value + clamp(target - value, -most, most);
+    return value + clampTo(target - value, -most, most);
 }
 
 // 0 to 1 over 0 to 1 with zero slope at both ends.
-double smooth(double s) { return (1 - std::cos(M_PI * clamp(s, 0, 1))) / 2; }
+double smooth(double s) { return (1 - std::cos(M_PI * clampTo(s, 0, 1))) / 2; }
 
 void rotate(double yawDegrees, double& x, double& y) {
-    const double c = std::cos(yawDegrees * kRadians), s = std::sin(yawDegrees * kRadians);
+    const double c = std::cos(yawDegrees * Converter::kRadiansPerDegree),
+                 s = std::sin(yawDegrees * Converter::kRadiansPerDegree);
     const double rx = c * x - s * y;
     y = s * x + c * y;
     x = rx;
@@ -59,9 +59,9 @@ WalkEngine::WalkEngine(const WalkParameters& parameters)
 }
 
 void WalkEngine::setVelocity(double forward, double left, double turn) {
-    wanted_.forward = clamp(notNaNOr0(forward), -p_.max_backward, p_.max_forward);
-    wanted_.left = clamp(notNaNOr0(left), -p_.max_sideways, p_.max_sideways);
-    wanted_.turn = clamp(notNaNOr0(turn), -p_.max_turn, p_.max_turn);
+    wanted_.forward = clampTo(notNaNOr0(forward), -p_.max_backward, p_.max_forward);
+    wanted_.left = clampTo(notNaNOr0(left), -p_.max_sideways, p_.max_sideways);
+    wanted_.turn = clampTo(notNaNOr0(turn), -p_.max_turn, p_.max_turn);
 }
 
 void WalkEngine::reset() {
@@ -220,10 +220,10 @@ void WalkEngine::computeStep(double t) {
     bodyYaw_ = bodyStartYaw_ + (bodyEndYaw_ - bodyStartYaw_) * smooth(s);
 
     // Tilt moves the landing: a body falling forwards or sideways is caught by a longer step.
-    const double correctX = clamp(p_.step_pitch_gain * (pitchTilt_ - p_.torso_lean),
-                                  -kMostPlacementCorrection, kMostPlacementCorrection);
+    const double correctX = clampTo(p_.step_pitch_gain * (pitchTilt_ - p_.torso_lean),
+                                    -kMostPlacementCorrection, kMostPlacementCorrection);
     const double correctY =
-        clamp(p_.step_roll_gain * rollTilt_, -kMostPlacementCorrection, kMostPlacementCorrection);
+        clampTo(p_.step_roll_gain * rollTilt_, -kMostPlacementCorrection, kMostPlacementCorrection);
     const double landX = landX_ + correctX;
     double landY = landY_ + correctY;
     // Never onto or across the supporting foot.
@@ -237,7 +237,7 @@ void WalkEngine::computeStep(double t) {
     swingX_ = swingStartX_ + (landX - swingStartX_) * along;
     swingY_ = swingStartY_ + (landY - swingStartY_) * along;
     swingYaw_ = swingStartYaw_ + (landYaw_ - swingStartYaw_) * along;
-    swingLift_ = p_.step_height * std::sin(M_PI * clamp(s, 0, 1));
+    swingLift_ = p_.step_height * std::sin(M_PI * clampTo(s, 0, 1));
     // A kick step swings the foot on past its landing point and back.
     const KickSwing kick = kick_.swing(s);
     swingX_ += kick.ahead;
@@ -335,8 +335,8 @@ void WalkEngine::solve(const WalkSensors& sensors, bool stepping) {
         const FootPose pose = inLeaningTorso(level, p_.torso_lean);
         solveLeg(pose, left, out_.leg[side]);
         double& hipRoll = out_.leg[side].joint[1];
-        hipRoll = clamp(hipRoll - p_.hip_roll_gain * sensors.rollRate, kLegJointMin[side][1],
-                        kLegJointMax[side][1]);
+        hipRoll = clampTo(hipRoll - p_.hip_roll_gain * sensors.rollRate, kLegJointMin[side][1],
+                          kLegJointMax[side][1]);
     }
     // Each arm swings with the opposite foot: forwards as that foot is ahead of the body.
     const double rightFootAhead = leftSupport_ ? feet[1].x : feet[0].x;

@@ -5,6 +5,7 @@
 #include "Motion/LinearInvertedPendulum.h"
 #include "Motion/WalkKick.h"
 #include "Motion/WalkParameters.h"
+#include "Utilities/SimulationCycle.h"
 
 // What the torso's sensors tell the walk each cycle. Rates in degrees per second, tilts in
 // degrees; positive = tipping forwards, tipping to the left.
@@ -35,7 +36,6 @@ struct WalkOutput {
 // of tick per server cycle; nothing is allocated.
 class WalkEngine {
   public:
-    static constexpr double kCycleSeconds = 0.02;
     // Cycles over which the joints blend from where they are into the walk's posture.
     static constexpr int kBlendCycles = 15;
 

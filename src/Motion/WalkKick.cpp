@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Utilities/Clamp.h"
 #include "Utilities/SettingsFile.h"
 
 namespace {
-
-double clamp01(double value) { return std::max(0.0, std::min(1.0, value)); }
 
 const SettingRange<WalkKickParameters> kSettings[] = {
     {"strength", &WalkKickParameters::strength, 0, 1},
@@ -28,9 +27,9 @@ KickSwing kickSwing(const WalkKickParameters& p, double strength, double s) {
     if (!(s > 0 && s < 1)) return swing;
     // sin^2 of pi u rises from rest to 1 at u = 1/2 and back to rest; u = s^k puts that top at
     // the peak share (k >= 1 for a peak from half way on, which keeps the start at rest).
-    const double k = std::log(0.5) / std::log(std::max(0.5, std::min(0.85, p.peak)));
+    const double k = std::log(0.5) / std::log(clampTo(p.peak, 0.5, 0.85));
     const double bump = std::sin(M_PI * std::pow(s, k));
-    swing.ahead = clamp01(strength) * p.reach * bump * bump;
+    swing.ahead = clampTo(strength, 0.0, 1.0) * p.reach * bump * bump;
     swing.lift = p.lift * std::sin(M_PI * s);
     return swing;
 }
@@ -38,7 +37,7 @@ KickSwing kickSwing(const WalkKickParameters& p, double strength, double s) {
 void WalkKick::request(bool leftFoot, double strength) {
     pending_ = true;
     pendingLeft_ = leftFoot;
-    pendingStrength_ = std::isnan(strength) ? p_.strength : clamp01(strength);
+    pendingStrength_ = std::isnan(strength) ? p_.strength : clampTo(strength, 0.0, 1.0);
 }
 
 void WalkKick::cancel() { pending_ = false; }
@@ -59,7 +58,7 @@ bool WalkKick::beginStep(bool leftSwings) {
 }
 
 double WalkKick::stepDuration(double walkStep) const {
-    return kickStep_ ? walkStep * std::max(1.0, std::min(2.0, p_.duration)) : walkStep;
+    return kickStep_ ? walkStep * clampTo(p_.duration, 1.0, 2.0) : walkStep;
 }
 
 KickSwing WalkKick::swing(double s) const {

@@ -5,6 +5,7 @@
 
 #include "Motion/LegGeometry.h"
 #include "Utilities/SettingsFile.h"
+#include "Utilities/SimulationCycle.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ using settings_file::number;
 }  // namespace
 
 double stepSeconds(const WalkParameters& p) {
-    constexpr double kCycle = 0.02;
-    return std::max(1.0, std::ceil(p.step_duration / kCycle - 1e-9)) * kCycle;
+    return std::max(1.0, std::ceil(p.step_duration / kCycleSeconds - 1e-9)) * kCycleSeconds;
 }
 
 std::string checkWalkParameters(const WalkParameters& p) {

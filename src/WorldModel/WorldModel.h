@@ -6,6 +6,7 @@
 #include "Geometry/Vector.h"
 #include "Utilities/Matrix.h"
 #include "Utilities/Node.h"
+#include "Utilities/SimulationCycle.h"
 #include "Utilities/Types.h"
 #include "WorldModel/Ball.h"
 #include "WorldModel/Flag.h"
@@ -61,7 +62,11 @@ class WorldModel {
     bool rorl;
     Flag* mFlag[8];
     Matrix<float, 3, 3> neck;
-    Vector<float, 3> GyroAngle;
+    Vector<float, 3> GyroAngle;  // the gyroscope's turn over one cycle, degrees
+    // The torso's rates in degrees per second: positive = tipping forwards, tipping to the left
+    // (the gyroscope's x axis points right, its y axis forwards).
+    double torsoPitchRate() const { return -GyroAngle.get(0) / kCycleSeconds; }
+    double torsoRollRate() const { return -GyroAngle.get(1) / kCycleSeconds; }
     double gx, gy, gz;
     PlayMode playmode;
     TeamSide teamside;
@@ -97,15 +102,13 @@ class WorldModel {
     RobotSighting opponents[kTeamSize];
 
     // Teammates' messages of this cycle, the own one left out.
-    static constexpr int kMaxHeard = 2;
-    static constexpr std::size_t kMaxHeardText = 32;
-    struct HeardMessage {
-        char text[kMaxHeardText + 1] = {};
-        int length = 0;
-        float at = 0;  // server time it was heard
-    };
+    static constexpr int kMaxHeard = ::kMaxHeard;
+    static constexpr std::size_t kMaxHeardText = ::kMaxHeardText;
+    using HeardMessage = ::HeardMessage;
     HeardMessage heard[kMaxHeard];
     int heardCount = 0;
+    // This cycle's view for the team play.
+    TeamView teamView();
 
   private:
     void readGyro();

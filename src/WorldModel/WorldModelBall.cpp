@@ -18,12 +18,12 @@ void WorldModel::findBall(const char* name, Node* see) {
 
     Vector<float, 3> old;
     old = mBall->getPosition();
-    // Smooth the position; the velocity is its change over one 0.02 s cycle.
+    // Smooth the position; the velocity is its change over one cycle.
     Vector<float, 3> smoothed = ((old *= 3) + seen) / 4.0;
     Vector<float, 3> moved;
     for (int k = 0; k < 3; ++k) {
         const float change = smoothed.get(k) - old.get(k);
-        moved.set(k, change / 0.02);
+        moved.set(k, change / kCycleSeconds);
     }
     // Huge but finite readings can still overflow here; such a reading counts as not seen too.
     if (!isFinite(smoothed) || !isFinite(moved)) return;

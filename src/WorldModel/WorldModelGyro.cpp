@@ -3,8 +3,8 @@
 #include "WorldModel/WorldModel.h"
 
 void WorldModel::setGyro(float gyrtx, float gyrty, float gyrtz) {
-    // Rates are degrees per second; the server sends a message every 0.02 s.
-    GyroAngle.setElements(gyrtx * 0.02, gyrty * 0.02, gyrtz * 0.02);
+    // Rates are degrees per second; GyroAngle holds the turn of one cycle.
+    GyroAngle.setElements(gyrtx * kCycleSeconds, gyrty * kCycleSeconds, gyrtz * kCycleSeconds);
     GyroRotationMatrix();
 }
 

@@ -1,4 +1,5 @@
 #include "Geometry/Converter.h"
+#include "Geometry/Field.h"
 #include "WorldModel/Percept.h"
 #include "WorldModel/Rotation.h"
 #include "WorldModel/WorldModel.h"
@@ -7,8 +8,14 @@ void WorldModel::setFLAGs() {
     // The field frame is the same on both sides: for the right side the table is mirrored so
     // that the own goal always lies at negative x.
     static const float table[8][3] = {
-        {-10.5f, 7, 0}, {-10.5f, 1.05f, 0.8f}, {-10.5f, -1.05f, 0.8f}, {-10.5f, -7, 0},
-        {10.5f, 7, 0},  {10.5f, 1.05f, 0.8f},  {10.5f, -1.05f, 0.8f},  {10.5f, -7, 0},
+        {-kFieldHalfLength, kFieldHalfWidth, 0},
+        {-kFieldHalfLength, kGoalHalfWidth, kGoalPostHeight},
+        {-kFieldHalfLength, -kGoalHalfWidth, kGoalPostHeight},
+        {-kFieldHalfLength, -kFieldHalfWidth, 0},
+        {kFieldHalfLength, kFieldHalfWidth, 0},
+        {kFieldHalfLength, kGoalHalfWidth, kGoalPostHeight},
+        {kFieldHalfLength, -kGoalHalfWidth, kGoalPostHeight},
+        {kFieldHalfLength, -kFieldHalfWidth, 0},
     };
     if (teamside != SIDE_LEFT && teamside != SIDE_RIGHT) return;
     const float mirror = teamside == SIDE_LEFT ? 1.0f : -1.0f;

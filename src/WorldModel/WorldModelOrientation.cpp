@@ -30,7 +30,9 @@ const int kTrustAgainCycles = 150;
 
 }  // namespace
 
-bool WorldModel::turningSteadily() const { return GyroAngle.getMagnitude() / 0.02 < kSteadyRate; }
+bool WorldModel::turningSteadily() const {
+    return GyroAngle.getMagnitude() / kCycleSeconds < kSteadyRate;
+}
 
 void WorldModel::levelWithGravity() {
     // The accelerometer reads gravity's opposite in the sensor's axes (x right, y forward, z

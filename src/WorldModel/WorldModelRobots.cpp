@@ -129,3 +129,22 @@ void WorldModel::readHearing() {
         heard.at = serverTime;
     }
 }
+
+TeamView WorldModel::teamView() {
+    TeamView view;
+    view.now = serverTime;
+    view.teamName = teamName;
+    view.ballAge = Time - BallCheckTime2;
+    const Vector<float, 3> ball = getBall()->getPosition();
+    view.ballX = ball.get(0);
+    view.ballY = ball.get(1);
+    const Vector<float, 3> position = getAgent_Pos();
+    view.x = position.get(0);
+    view.y = position.get(1);
+    view.heading = static_cast<float>(get_Theta());
+    view.heard = heard;
+    view.heardCount = heardCount;
+    view.teammates = teammates;
+    view.opponents = opponents;
+    return view;
+}

@@ -27,8 +27,6 @@ const IntMember kIntMembers[] = {
     {"gotostate", &Agent::gotostate, 0, 0},
     {"gotoposychs", &Agent::gotoposychs, 0, 0},
     {"gotoposy", &Agent::gotoposy, 0, 1},
-    {"Goalie_State", &Agent::Goalie_State, 0, 0},
-    {"dste", &Agent::dste, 0, 0},
 };
 
 struct DoubleMember {
@@ -60,6 +58,8 @@ TEST(AgentState, ConstructorSetsEverySkillToItsStart) {
     Agent& agent = body.agent;
     for (const IntMember& m : kIntMembers) EXPECT_EQ(agent.*m.member, m.constructed) << m.name;
     for (const DoubleMember& m : kDoubleMembers) EXPECT_EQ(agent.*m.member, m.value) << m.name;
+    EXPECT_EQ(agent.Goalie_State, goalkeeper::State::Playing);
+    EXPECT_EQ(agent.ballPlay, BallPlayPhase::Approach);
     EXPECT_EQ(agent.seeBallState, 0);
     expectStandingTargets(agent);
     // Until the tuning file is read the gait has no forward motion.
@@ -71,6 +71,8 @@ TEST(AgentState, ResetvalueRestartsEverySkillButKeepsScanAndTuning) {
     Agent& agent = body.agent;
     for (const IntMember& m : kIntMembers) agent.*m.member = 37;
     for (const DoubleMember& m : kDoubleMembers) agent.*m.member = 3.5;
+    agent.Goalie_State = goalkeeper::State::Diving;
+    agent.ballPlay = BallPlayPhase::Kick;
     agent.seeBallState = 3;
     for (int i = 0; i < 10; ++i) agent.Pos_Leg[i] = 0.001 * i;
     agent.heap = VecPosition(0.1, 0.2, 0.3);
@@ -81,9 +83,23 @@ TEST(AgentState, ResetvalueRestartsEverySkillButKeepsScanAndTuning) {
 
     for (const IntMember& m : kIntMembers) EXPECT_EQ(agent.*m.member, m.afterReset) << m.name;
     for (const DoubleMember& m : kDoubleMembers) EXPECT_EQ(agent.*m.member, m.value) << m.name;
+    EXPECT_EQ(agent.Goalie_State, goalkeeper::State::Playing);
+    EXPECT_EQ(agent.ballPlay, BallPlayPhase::Approach);
     EXPECT_EQ(agent.seeBallState, 3);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(agent.Pos_Leg[i], 0.001 * i) << i;
     expectStandingTargets(agent);
+}
+
+TEST(AgentState, RestartingTheBallPlayStartsItsApproachAndLiningUpAfresh) {
+    SkillTestBody<> body;
+    Agent& agent = body.agent;
+    agent.ballPlay = BallPlayPhase::QuickKick;
+    agent.lineUpState = 2;
+    EXPECT_TRUE(agent.ballKickUnderway());
+    agent.restartBallPlay();
+    EXPECT_EQ(agent.ballPlay, BallPlayPhase::Approach);
+    EXPECT_EQ(agent.lineUpState, 0);
+    EXPECT_FALSE(agent.ballKickUnderway());
 }
 
 }  // namespace

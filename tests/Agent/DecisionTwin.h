@@ -95,9 +95,9 @@ inline std::string snapshot(SkillTestBody<Player>& body) {
         << p.StandupState << " " << p.flipState << " dive " << p.divestate << " scan "
         << p.seeBallState << " face " << p.turntonormstate << " side " << p.gotostate << " "
         << p.gotoposychs << " " << p.gotoposy << " " << p.gotoSpeed << " " << p.gotodspeed
-        << " goalie " << p.Goalie_State << " dste " << p.dste << " beam " << p.beam << " "
-        << p.count << " " << p.Beam_Pos.get(0) << " " << p.Beam_Pos.get(1) << " "
-        << p.Beam_Pos.get(2);
+        << " goalie " << static_cast<int>(p.Goalie_State) << " dste "
+        << static_cast<int>(p.ballPlay) << " beam " << p.beam << " " << p.count << " "
+        << p.Beam_Pos.get(0) << " " << p.Beam_Pos.get(1) << " " << p.Beam_Pos.get(2);
     return out.str();
 }
 

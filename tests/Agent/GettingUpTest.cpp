@@ -113,7 +113,7 @@ TEST(GettingUp, StandUpBackRunsThroughAndKeepsAFrontFall) {
     SkillTestBody<> body;
     setFalls(body.wm, true, true, true, true);
     body.agent.walkState = 3;
-    body.agent.dste = 4;
+    body.agent.ballPlay = BallPlayPhase::Kick;
     int completions = 0;
     const std::vector<int> states = runRecording(
         body, body.agent.StandUpBState, [](Agent& a) { return a.Standup(); }, &completions);
@@ -129,7 +129,7 @@ TEST(GettingUp, StandUpBackRunsThroughAndKeepsAFrontFall) {
     expectFallCountersCleared(body.wm);
     EXPECT_EQ(body.agent.walkState, 1);  // every skill restarted
     EXPECT_EQ(body.agent.gotoposy, 1);
-    EXPECT_EQ(body.agent.dste, 0);
+    EXPECT_EQ(body.agent.ballPlay, BallPlayPhase::Approach);
     // The head scan started in the finishing call.
     EXPECT_LT(body.command(Limb::Neck, false, 1), 0);
 
@@ -320,7 +320,7 @@ TEST(GettingUp, StandUpFrontRunsThroughAndClearsEveryFall) {
     EXPECT_FALSE(body.wm.Fleft);
     expectFallCountersCleared(body.wm);
     EXPECT_EQ(body.agent.Shoot_State, 1);
-    EXPECT_EQ(body.agent.dste, 0);
+    EXPECT_EQ(body.agent.ballPlay, BallPlayPhase::Approach);
     // Nothing left to get up from.
     EXPECT_FALSE(body.cycle([](Agent& a) { return a.Standup(); }));
 }

@@ -118,7 +118,7 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
         for (int k = 0; k < 40; ++k) body.cycle([](Player& p) { p.newDecision(); });
         ASSERT_TRUE(isFall) << c.name;
         ASSERT_GT(body.agent.StandUpBState, 0) << c.name << ": the get-up did not begin";
-        body.agent.Goalie_State = 5;  // as if a dive had begun
+        body.agent.Goalie_State = goalkeeper::State::Diving;  // as if a dive had begun
 
         Scene placed = lying;
         placed.mode = PM_GOAL_RIGHT;
@@ -133,7 +133,9 @@ TEST_F(PlayerDecision, PlacementUprightEndsAGetUpUnderWay) {
         // The standing posture held through the placement undid the get-up's work: it starts
         // again from lying.
         EXPECT_EQ(body.agent.StandUpBState, 0) << c.name;
-        EXPECT_EQ(body.agent.Goalie_State, c.fallKept ? 5 : 0) << c.name;
+        EXPECT_EQ(body.agent.Goalie_State,
+                  c.fallKept ? goalkeeper::State::Diving : goalkeeper::State::Playing)
+            << c.name;
     }
 }
 
@@ -265,7 +267,7 @@ TEST_F(PlayerDecision, KickOffTakerPlaysTheBallOnlyAtTheOwnKickOff) {
         bool approached = false, kickedInPlace = false;
         for (int k = 0; k < 300; ++k) {
             body.cycle([](Player& p) { p.newDecision(); });
-            approached |= body.agent.dste > 0;
+            approached |= body.agent.ballPlay != BallPlayPhase::Approach;
             kickedInPlace |= body.agent.Shoot_State != 1;
         }
         // Playing the ball gets past the approach to turning and lining up; kicking in place
@@ -347,26 +349,28 @@ TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
     Scene scene = playOn(-1, 0, -0.805f, -0.05f, -1, 0);
     Twin twin(9, scene);
     struct PhaseCase {
-        int dste;
-        int next;
+        BallPlayPhase phase;
+        BallPlayPhase next;
         std::function<bool(Player&)> skill;
     };
     const PhaseCase phases[] = {
-        {0, 1, [](Player& p) { return p.Go_To_Pos(ballAtMyHeight(p), 0.49); }},
-        {1, 2, [](Player& p) { return p.reset(2); }},
-        {2, 3, [](Player& p) { return p.turntonormalaball(10); }},
-        {3, 4, [](Player& p) { return p.lineUp(); }},
-        {4, 5,
+        {BallPlayPhase::Approach, BallPlayPhase::Stop,
+         [](Player& p) { return p.Go_To_Pos(ballAtMyHeight(p), 0.49); }},
+        {BallPlayPhase::Stop, BallPlayPhase::TurnRound, [](Player& p) { return p.reset(2); }},
+        {BallPlayPhase::TurnRound, BallPlayPhase::LineUp,
+         [](Player& p) { return p.turntonormalaball(10); }},
+        {BallPlayPhase::LineUp, BallPlayPhase::Kick, [](Player& p) { return p.lineUp(); }},
+        {BallPlayPhase::Kick, BallPlayPhase::Recover,
          [](Player& p) {
              p.watchBall = true;
              p.set_Head(1, 0, 20, 2);
              p.set_Head(2, 0, 20, 2);
              return p.Both_kick();
          }},
-        {5, 0, [](Player& p) { return p.reset(2); }},
+        {BallPlayPhase::Recover, BallPlayPhase::Approach, [](Player& p) { return p.reset(2); }},
     };
     for (const PhaseCase& phase : phases) {
-        ASSERT_EQ(twin.actual.agent.dste, phase.dste);
+        ASSERT_EQ(twin.actual.agent.ballPlay, phase.phase);
         bool done = false;
         for (int k = 0; k < 600 && !done; ++k) {
             bool result = false;
@@ -374,13 +378,14 @@ TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
                                      [&](Player& p) {
                                          p.Ball = p.wm->getBall()->getPosition();
                                          done = phase.skill(p);
-                                         if (done) p.dste = phase.next;
+                                         if (done) p.ballPlay = phase.next;
                                      }))
-                << "phase " << phase.dste << " cycle " << k;
+                << "phase " << static_cast<int>(phase.phase) << " cycle " << k;
             // The ball play reports success only in the cycle the kick completes.
-            EXPECT_EQ(result, done && phase.dste == 4) << "phase " << phase.dste;
+            EXPECT_EQ(result, done && phase.phase == BallPlayPhase::Kick)
+                << "phase " << static_cast<int>(phase.phase);
         }
-        EXPECT_TRUE(done) << "phase " << phase.dste << " never completed";
+        EXPECT_TRUE(done) << "phase " << static_cast<int>(phase.phase) << " never completed";
     }
 }
 
@@ -389,37 +394,39 @@ TEST_F(PlayerDecision, BallPlayRunsItsPhasesInOrder) {
 TEST_F(PlayerDecision, ApproachMeasuresAlongTheField) {
     struct Case {
         float ahead;
-        int dste;
+        BallPlayPhase phase;
     };
-    for (const Case& c : {Case{0.3f, 1}, Case{0.48f, 1}, Case{0.5f, 0}, Case{0.7f, 0}}) {
+    for (const Case& c :
+         {Case{0.3f, BallPlayPhase::Stop}, Case{0.48f, BallPlayPhase::Stop},
+          Case{0.5f, BallPlayPhase::Approach}, Case{0.7f, BallPlayPhase::Approach}}) {
         SkillTestBody<Player> body;
         applyScene(body.wm, playOn(-1, 0, -1 + c.ahead, 0, -1, 0));
         body.cycle([](Player& p) { EXPECT_FALSE(p.Decision()); });
-        EXPECT_EQ(body.agent.dste, c.dste) << c.ahead;
+        EXPECT_EQ(body.agent.ballPlay, c.phase) << c.ahead;
     }
 }
 
 TEST_F(PlayerDecision, BallPlayRestartsWhenPushedAwayFromTheBall) {
     Scene scene = playOn(-1, 0, 0.2f, 0, -1, 0);  // 1.2 m from the ball
-    for (int dste : {0, 5}) {
+    for (BallPlayPhase phase : {BallPlayPhase::Approach, BallPlayPhase::Recover}) {
         Twin twin(9, scene);
-        twin.actual.agent.dste = dste;
-        twin.expected.agent.dste = dste;
+        twin.actual.agent.ballPlay = phase;
+        twin.expected.agent.ballPlay = phase;
         EXPECT_TRUE(twin.compare([](Player& p) { EXPECT_FALSE(p.Decision()); },
                                  [](Player& p) {
                                      p.Ball = p.wm->getBall()->getPosition();
-                                     p.dste = 0;
+                                     p.ballPlay = BallPlayPhase::Approach;
                                      p.Go_To_Pos(ballAtMyHeight(p), 0.49);
                                  }))
-            << dste;
-        EXPECT_EQ(twin.actual.agent.dste, 0);
+            << static_cast<int>(phase);
+        EXPECT_EQ(twin.actual.agent.ballPlay, BallPlayPhase::Approach);
     }
     // Lining up gives up by its own reading of the ball, which is as far.
     Twin liningUp(9, scene);
-    liningUp.actual.agent.dste = 3;
+    liningUp.actual.agent.ballPlay = BallPlayPhase::LineUp;
     liningUp.actual.agent.lineUpState = 1;
     EXPECT_FALSE(liningUp.actual.cycle([](Player& p) { return p.Decision(); }));
-    EXPECT_EQ(liningUp.actual.agent.dste, 0);
+    EXPECT_EQ(liningUp.actual.agent.ballPlay, BallPlayPhase::Approach);
     EXPECT_EQ(liningUp.actual.agent.lineUpState, 0);
 }
 
@@ -427,29 +434,29 @@ TEST_F(PlayerDecision, BallPlayRestartsWhenPushedAwayFromTheBall) {
 // ball's place comes from the latest sighting, and a kick once begun ends.
 TEST_F(PlayerDecision, LiningUpAndKickingIgnoreAJumpOfTheOwnPosition) {
     Scene scene = playOn(-1, 0, 0.2f, 0, -1, 0);  // the estimate puts the ball 1.2 m away
-    for (int dste : {3, 4}) {
+    for (BallPlayPhase phase : {BallPlayPhase::LineUp, BallPlayPhase::Kick}) {
         Twin twin(9, scene);
         // ... but the robot saw it in front of its right foot.
         for (SkillTestBody<Player>* body : {&twin.actual, &twin.expected}) {
             body->wm.ballSighting.setElements(0.195f, -0.05f, -0.5f);
-            body->agent.dste = dste;
+            body->agent.ballPlay = phase;
         }
         for (int k = 0; k < 5; ++k) {
             ASSERT_TRUE(twin.compare([](Player& p) { p.Decision(); },
-                                     [dste](Player& p) {
+                                     [phase](Player& p) {
                                          p.Ball = p.wm->getBall()->getPosition();
-                                         if (dste == 3) {
-                                             if (p.lineUp()) p.dste = 4;
+                                         if (phase == BallPlayPhase::LineUp) {
+                                             if (p.lineUp()) p.ballPlay = BallPlayPhase::Kick;
                                          } else {
                                              p.watchBall = true;
                                              p.set_Head(1, 0, 20, 2);
                                              p.set_Head(2, 0, 20, 2);
-                                             if (p.Both_kick()) p.dste = 5;
+                                             if (p.Both_kick()) p.ballPlay = BallPlayPhase::Recover;
                                          }
                                      }))
-                << dste << " cycle " << k;
+                << static_cast<int>(phase) << " cycle " << k;
         }
-        EXPECT_NE(twin.actual.agent.dste, 0) << dste;
+        EXPECT_NE(twin.actual.agent.ballPlay, BallPlayPhase::Approach) << static_cast<int>(phase);
     }
 }
 
@@ -457,7 +464,7 @@ TEST_F(PlayerDecision, LiningUpAndKickingIgnoreAJumpOfTheOwnPosition) {
 TEST_F(PlayerDecision, PlayOnFinishesAKickOnceBegun) {
     Scene scene = playOn(-6, 3, 4, -5, -1, 0);  // the ball far, outside the player's area
     Twin twin(4, scene);
-    twin.actual.agent.dste = twin.expected.agent.dste = 4;
+    twin.actual.agent.ballPlay = twin.expected.agent.ballPlay = BallPlayPhase::Kick;
     for (int k = 0; k < 5; ++k) {
         ASSERT_TRUE(twin.compare([](Player& p) { p.newDecision2(); },
                                  [](Player& p) {
@@ -465,7 +472,7 @@ TEST_F(PlayerDecision, PlayOnFinishesAKickOnceBegun) {
                                      p.watchBall = true;
                                      p.set_Head(1, 0, 20, 2);
                                      p.set_Head(2, 0, 20, 2);
-                                     if (p.Both_kick()) p.dste = 5;
+                                     if (p.Both_kick()) p.ballPlay = BallPlayPhase::Recover;
                                  }))
             << "cycle " << k;
     }

@@ -79,7 +79,7 @@ struct Listener {
                       now - 10);
         wm.update(std::string(text) + hear, 0);
         wm.BallCheckTime2 = ballSeen;
-        picture.update(wm, number, false, Role::Support);
+        picture.update(wm.teamView(), number, false, Role::Support);
     }
 };
 
@@ -188,7 +188,7 @@ TEST(TeamTalk, ATeammatesWordOnItsFallOutweighsTheSight) {
         sight.y = 1;
         sight.fallen = c.seenDown;
         sight.seenAt = me.wm.serverTime;
-        me.picture.update(me.wm, 4, false, Role::Support);
+        me.picture.update(me.wm.teamView(), 4, false, Role::Support);
         RoleInput input;
         me.picture.fill(input);
         EXPECT_EQ(input.players[6].fallen, c.down) << c.what;

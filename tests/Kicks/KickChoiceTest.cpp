@@ -160,7 +160,7 @@ TEST(SeenRobots, TheRobotsInViewFillTheKickSituation) {
         KickSituation situation;
         situation.ballX = 5;
         situation.ballY = 0;
-        addSeenRobots(wm, situation);
+        addSeenRobots(wm.teammates, wm.opponents, wm.serverTime, situation);
         if (std::isinf(c.opponentDistance)) {
             EXPECT_TRUE(std::isinf(situation.opponentDistance)) << c.what;
         } else {

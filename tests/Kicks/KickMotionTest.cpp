@@ -191,10 +191,9 @@ TEST(KickMotion, ShippedKicksStayWithinEveryJointsRangeOverTheWholeMotion) {
                 }
             }
             // Each phase ends on a whole cycle: at most one more cycle than planned per phase.
-            const double played = cycle * KickMotion::kCycleSeconds;
+            const double played = cycle * kCycleSeconds;
             EXPECT_GE(played, motion.duration() - 1e-9);
-            EXPECT_LE(played,
-                      motion.duration() + KickMotion::kCycleSeconds * p.sequence(kind).postures);
+            EXPECT_LE(played, motion.duration() + kCycleSeconds * p.sequence(kind).postures);
         }
     }
 }

@@ -18,7 +18,7 @@
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kDt = WalkEngine::kCycleSeconds;
+const double kDt = kCycleSeconds;
 const double kRadians = M_PI / 180;
 
 // A joint turns at most 351.77 degrees per second, 7.04 degrees in a 20 ms cycle. At the top

@@ -18,7 +18,7 @@
 namespace {
 
 const std::string kShippedKick = std::string(CONFIG_DIR) + "/walkkick.conf";
-const double kDt = WalkEngine::kCycleSeconds;
+const double kDt = kCycleSeconds;
 
 WalkParameters shippedWalk() {
     WalkParameters p;

@@ -44,7 +44,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
 
-from simfield import deps, gait, goalie_drill, match, report, simulator, tuner, walk_courses, walkconf  # noqa: E402
+from simfield import deps, gait, goalie_drill, match, simulator, truth, tuner, walk_courses, walkconf  # noqa: E402
+from simfield import study as study_module  # noqa: E402
 
 SKIPPED = 77
 PLACE_LIMIT = 0.1
@@ -147,7 +148,7 @@ def play(options, name, extra):
     require(status == 0 and folder, "%s: the match tool failed (status %d); see %s" % (name, status, out))
     with open(os.path.join(folder, "report.json")) as f:
         built = json.load(f)
-    return built, report.load_truth(os.path.join(folder, "truth.jsonl"))
+    return built, truth.load_truth(os.path.join(folder, "truth.jsonl"))
 
 
 def registration(options):
@@ -239,7 +240,7 @@ def tune(options):
     status = tuner.main(argv)
     require(status == 0, "tools/tune_gait exited with status %d; see %s" % (status, out))
     study = tuner.open_study("sqlite:///" + os.path.join(out, "study.db"), tuner.STUDY, [0.0] * 10)
-    done = tuner.complete_trials(study)
+    done = study_module.complete_trials(study)
     require(len(done) == 2, "%d of 2 trials completed" % len(done))
     # The first trial walks the gait the search starts from, config/pso.in.
     require(all("straight" in t.user_attrs for t in done), "a trial without the straight course's figures")

@@ -57,7 +57,12 @@ def main():
                    "--agent", os.path.join(options.build, "Moravelkin"), "--out", out, "--quiet"]
         if options.simulator:
             command += ["--simulator", options.simulator]
-        done = subprocess.run(command, capture_output=True, text=True, timeout=300)
+        # The match copies the team under its own temporary folder, so that players left behind
+        # are told apart from those of other matches running on the machine.
+        private_tmp = os.path.join(folder, "tmp")
+        os.mkdir(private_tmp)
+        done = subprocess.run(command, capture_output=True, text=True, timeout=300,
+                              env=dict(os.environ, TMPDIR=private_tmp))
         failures = []
         if done.returncode != 0:
             failures.append("tools/match exited with status %d: %s" % (done.returncode, done.stderr.strip()))
@@ -76,7 +81,7 @@ def main():
             failures.append("teams %s" % report["meta"]["teams"])
         if not os.path.getsize(os.path.join(out, "replay.html")):
             failures.append("no replay.html")
-        left = opponent_players_running(os.path.join(tempfile.gettempdir(), "opponent-"))
+        left = opponent_players_running(os.path.join(private_tmp, "opponent-"))
         if left:
             failures.append("opponent players still running: %s" % left)
         right = [p for p in report["players"] if p["side"] == "R"]

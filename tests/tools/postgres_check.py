@@ -69,6 +69,7 @@ class SharedSeriesTest(unittest.TestCase):
 class SharedStudyTest(unittest.TestCase):
     def test_two_processes_share_one_gait_study(self):
         from simfield import tuner
+        from simfield.study import complete_trials
 
         with tempfile.TemporaryDirectory() as folder:
             outs = [os.path.join(folder, "m%d" % k) for k in (1, 2)]
@@ -79,7 +80,7 @@ class SharedStudyTest(unittest.TestCase):
                 out = run.communicate(timeout=240)[0]
                 self.assertEqual(run.returncode, 0, out)
             study = tuner.open_study(SERVER.url, "gait", [0.01] * 10)
-            self.assertEqual(len(tuner.complete_trials(study)), 6)
+            self.assertEqual(len(complete_trials(study)), 6)
             self.assertEqual(sorted(t.number for t in study.trials), list(range(6)))
             # The starting gait was tried by whichever process came first (both, when they open the
             # new study at the same moment).

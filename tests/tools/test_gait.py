@@ -18,7 +18,7 @@ import unittest
 
 import toolpath
 from simfield import gait
-from simfield.report import load_truth
+from simfield.truth import load_truth
 
 DATA = os.path.join(toolpath.REPOSITORY, "tests", "data", "gait")
 

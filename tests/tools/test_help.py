@@ -8,7 +8,7 @@ import unittest
 import toolpath
 
 TOOLS = os.path.join(toolpath.REPOSITORY, "tools")
-PYTHON_TOOLS = ("match", "goalie_drill", "tune_gait", "measure_replay")
+PYTHON_TOOLS = ("match", "goalie_drill", "tune_gait", "tune_kick", "measure_replay")
 
 
 def driver(name):

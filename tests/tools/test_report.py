@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 import toolpath  # noqa: F401
-from simfield import belief, report
+from simfield import belief, report, self_collisions, touches, truth
 
 STEP = 0.04
 
@@ -47,7 +47,7 @@ class FallsTest(unittest.TestCase):
         ]
         for name, ups, expected in cases:
             with self.subTest(name):
-                events = report.falls(track_of(ups))
+                events = truth.falls(track_of(ups))
                 got = [(round(e["s"], 2), e["getup"]) for e in events]
                 self.assertEqual(got, [(s, g) for s, g in expected])
 
@@ -66,7 +66,7 @@ class FallsTest(unittest.TestCase):
             with self.subTest(name):
                 ups = [u for part in parts for u in part[0]]
                 zs = [z for part in parts for z in part[1]]
-                events = report.falls(track_of(ups, zs=zs))
+                events = truth.falls(track_of(ups, zs=zs))
                 self.assertEqual([(round(e["s"], 2), e["getup"]) for e in events], expected)
 
 
@@ -80,7 +80,7 @@ class DistanceTest(unittest.TestCase):
                  ("walk with sway", [w + s for w, s in zip(walk, sway)], 2.98)]
         for name, xs, expected in cases:
             with self.subTest(name):
-                self.assertAlmostEqual(report.distance_walked(track_of([1.0] * len(xs), xs)), expected, delta=0.12)
+                self.assertAlmostEqual(truth.distance_walked(track_of([1.0] * len(xs), xs)), expected, delta=0.12)
 
 
 class TouchesTest(unittest.TestCase):
@@ -105,7 +105,7 @@ class TouchesTest(unittest.TestCase):
         ]
         for name, fs, expected in cases:
             with self.subTest(name):
-                self.assertEqual(report.ball_touches(fs, STEP), expected)
+                self.assertEqual(touches.ball_touches(fs, STEP), expected)
 
 
 class BuildTest(unittest.TestCase):
@@ -212,7 +212,7 @@ class SelfCollisionsTest(unittest.TestCase):
     ]
 
     def test_touches_per_robot(self):
-        self.assertEqual(report.self_collisions(self.LOG), {("L", 9): 3, ("R", 4): 1})
+        self.assertEqual(self_collisions.self_collisions(self.LOG), {("L", 9): 3, ("R", 4): 1})
 
     def test_in_the_report_only_with_a_server_log(self):
         frames = [frame(n, [("L", 9, 0.0, 0.0, 0.0, 1.0), ("L", 2, 1.0, 0.0, 0.0, 1.0)]) for n in range(5)]

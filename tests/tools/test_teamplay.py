@@ -8,6 +8,7 @@ import unittest
 
 import toolpath  # noqa: F401
 from simfield import belief, match, report, roles, teamplay
+from simfield.touches import touch_events
 
 STEP = 0.04
 
@@ -216,7 +217,7 @@ def roll(robots, start, end, speed=3.0):
 class BallPlayTest(unittest.TestCase):
     def figures(self, *parts):
         frames = truth(*parts)
-        touches = report.touch_events(frames, STEP)
+        touches = touch_events(frames, STEP)
         return {side: teamplay.ball_play(touches, side) for side in ("L", "R")}
 
     def test_passes_lost_passes_and_long_kicks(self):

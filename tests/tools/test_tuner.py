@@ -13,7 +13,8 @@ from contextlib import redirect_stdout
 from unittest import mock
 
 import toolpath  # noqa: F401
-from simfield import gait, gait_trial, tuner, walk_courses, walkconf
+from simfield import gait, gait_trial, tuner, verification, walk_courses, walkconf
+from simfield.study import FAILURES_IN_A_ROW, REJECTED_SCORE, complete_trials
 
 try:
     import optuna  # noqa: F401
@@ -69,7 +70,7 @@ class Study(unittest.TestCase):
 
         study, lines = self.run_trials([FakeEvaluator(), FakeEvaluator()], 2)
         self.assertEqual([t.number for t in study.trials], [0, 1, 2, 3])
-        self.assertEqual(len(tuner.complete_trials(study)), 4)
+        self.assertEqual(len(complete_trials(study)), 4)
         best = max(study.trials, key=lambda t: t.value)
         self.assertEqual(gait.read_tuning_file(os.path.join(self.folder.name, "pso.in")),
                          [float("%.6g" % v) for v in tuner.coefficients_of(best.params)])
@@ -215,7 +216,7 @@ class WalkStudy(unittest.TestCase):
         space = self.space()
         study = tuner.open_study(self.storage, "walk", None, seed=3, space=space)
         # More refusals in a row than failures that stop the search.
-        refusing = range(2, 3 + tuner.FAILURES_IN_A_ROW)
+        refusing = range(2, 3 + FAILURES_IN_A_ROW)
         field = FakeWalkField(refusing)
         lines = []
         tuner.run_study(study, lambda i: field, 1, 12, self.folder.name, say=lines.append, space=space)
@@ -229,8 +230,8 @@ class WalkStudy(unittest.TestCase):
         walked = [t for t in trials if "rejected" not in t.user_attrs]
         self.assertEqual([t.number + 1 for t in rejected], list(refusing))
         self.assertEqual(len(walked), len(field.walked))
-        self.assertTrue(all(t.value == tuner.REJECTED_SCORE for t in rejected))
-        self.assertTrue(all(t.value > tuner.REJECTED_SCORE for t in walked))
+        self.assertTrue(all(t.value == REJECTED_SCORE for t in rejected))
+        self.assertTrue(all(t.value > REJECTED_SCORE for t in walked))
         self.assertRegex(rejected[0].user_attrs["rejected"], "^max_forward: a step of")
         self.assertTrue(any(" rejected by the reader, not walked: max_forward" in line for line in lines))
         # The best walked trial, in the start file's layout, the other settings as they were.
@@ -266,7 +267,7 @@ class Verification(unittest.TestCase):
         ]
         for name, results, winner in cases:
             with self.subTest(name):
-                chosen = tuner.choose_verified(results)
+                chosen = verification.choose_verified(results)
                 self.assertEqual(chosen and chosen["trial"], winner)
 
     @unittest.skipUnless(HAVE_OPTUNA, "python3-optuna and python3-cmaes are not installed")
@@ -283,7 +284,7 @@ class Verification(unittest.TestCase):
             study.add_trial(optuna.trial.create_trial(
                 params={name: share for name in WALK_NAMES}, distributions=distributions, value=value,
                 user_attrs={"rejected": "too long"} if refused else {}))
-        chosen = tuner.best_candidates(study, 3)
+        chosen = verification.best_candidates(study, 3)
         # Refused and repeated candidates are left out.
         self.assertEqual([(n, v) for n, v, _ in chosen], [(0, 2.0), (2, 1.8), (4, 1.5)])
 
@@ -301,7 +302,7 @@ class Verification(unittest.TestCase):
                 return (1.7 if good else -0.4), {"sprint": {"speed": 0.4, "veer": 2.0, "fell": not good}}
 
         lines = []
-        winner = tuner.run_verification(study, space, RealTime(), 3, 2, folder.name, say=lines.append)
+        winner = verification.run_verification(study, space, RealTime(), 3, 2, folder.name, say=lines.append)
         self.assertEqual(winner["trial"], 2)
         with open(os.path.join(folder.name, "walk.conf")) as f:
             self.assertEqual(f.read(), walkconf.render(space.candidate(chosen[1][2]), WALK_TEMPLATE))
@@ -315,7 +316,7 @@ class Verification(unittest.TestCase):
         empty = optuna.create_study(direction="maximize")
         other = tempfile.TemporaryDirectory()
         self.addCleanup(other.cleanup)
-        self.assertIsNone(tuner.run_verification(empty, space, RealTime(), 3, 2, other.name, say=lines.append))
+        self.assertIsNone(verification.run_verification(empty, space, RealTime(), 3, 2, other.name, say=lines.append))
         self.assertFalse(os.path.exists(os.path.join(other.name, "walk.conf")))
 
 

@@ -18,7 +18,7 @@ import statistics
 import sys
 import tempfile
 
-from . import match, report
+from . import match, truth
 
 STRIKER = 9
 STRIKER_PLACE = (-2.5, 0.0)  # config/formation.conf
@@ -77,7 +77,7 @@ def one_run(agent, ball, duration, out, simulator=None, dribble=DEFAULT_DRIBBLE,
     status, folder = match.run(match.parser().parse_args(argv))
     if status != 0 or not folder:
         return None, folder
-    frames = report.load_truth(os.path.join(folder, "truth.jsonl"))
+    frames = truth.load_truth(os.path.join(folder, "truth.jsonl"))
     return measure(frames, ball, dribble=dribble), folder
 
 

@@ -9,12 +9,15 @@ without an engine). Logs written before the walk columns existed are read as wit
 The walk's wanted velocity is compared with what the robot did: over the cycles in which the
 engine walks (its wanted velocity not all zero), the torso's velocity in the robot's own frame
 from the ground truth, differentiated over VELOCITY_WINDOW seconds of game time around the
-joined frame (windows with a jump faster than report.TELEPORT_SPEED, a robot lying as
-report.LYING_UP says, or less than half the window of frames are left out).
+joined frame (windows with a jump faster than truth.TELEPORT_SPEED, a robot lying as
+truth.LYING_UP says, or less than half the window of frames are left out).
 """
 
 import bisect
 import math
+import os
+
+from .truth import LYING_UP, TELEPORT_SPEED
 
 WALK_COLUMNS = ["walk_forward", "walk_left", "walk_turn"]
 COLUMNS = ("time playmode x y heading ball_x ball_y ball_seen fallen standing_up dste goalie_state "
@@ -65,6 +68,17 @@ def read(path):
                 continue
             rows.append(row)
     return rows
+
+
+def read_folder(folder):
+    """{(side, unum): rows of read} of the folder's belief_L9.log and friends."""
+    beliefs = {}
+    for name in sorted(os.listdir(folder)):
+        if name.startswith("belief_") and name.endswith(".log"):
+            key = name[len("belief_"):-len(".log")]
+            if key[:1] in ("L", "R") and key[1:].isdigit():
+                beliefs[(key[0], int(key[1:]))] = read(os.path.join(folder, name))
+    return beliefs
 
 
 def angle_difference(a, b):
@@ -135,8 +149,6 @@ def torso_velocity(samples, index, window=VELOCITY_WINDOW, times=None):
     """(forward m/s, left m/s, turn deg/s) of the torso in its own frame around samples[index],
     differentiated over `window` game seconds; None where it cannot be told. `times`: the
     samples' times, when the caller has them."""
-    from .report import LYING_UP, TELEPORT_SPEED  # the report imports this module
-
     times = times if times is not None else [s["t"] for s in samples]
     centre = samples[index]
     first = _nearest(times, centre["t"] - window / 2)

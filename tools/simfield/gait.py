@@ -13,12 +13,12 @@ Scores are in metres per second of course time, so that the two courses weigh al
   VEER_DISTANCE away (or to its last place, once it walked at least VEER_MIN_DISTANCE).
 - waypoints: the course length done (legs reached, plus the progress on the leg under way) over
   the seconds it took (all of them, unless every point was reached), less FALL_PENALTY for a fall.
-A fall: the torso's up axis below report.LYING_UP; the course ends there.
+A fall: the torso's up axis below truth.LYING_UP; the course ends there.
 """
 
 import math
 
-from .report import LYING_UP
+from .truth import LYING_UP
 
 STRAIGHT_START = (-8.0, 0.0, 0.0)  # x, y, heading in degrees: the own half, facing the far goal
 STRAIGHT_SECONDS = 15.0

@@ -19,7 +19,7 @@ import subprocess
 import tempfile
 import time
 
-from . import gait, monitor, report, simulator, walk_courses, walkconf
+from . import gait, monitor, simulator, truth, walk_courses, walkconf
 from .simulator import FieldError
 
 UNUM = 9
@@ -122,12 +122,12 @@ class GaitField:
         server = self._server()
         folder = tempfile.mkdtemp(prefix="course-", dir=self.work_dir)
         files = prepare(folder)
-        truth = os.path.join(folder, "truth.jsonl")
+        truth_path = os.path.join(folder, "truth.jsonl")
         driver_log_path = self._driver_log = os.path.join(self.work_dir, "walk_trial.log")
         recorder = driver = driver_log = None
         try:
             try:
-                recorder = monitor.TruthRecorder(monitor.MonitorClient(server.monitor_port), truth).start()
+                recorder = monitor.TruthRecorder(monitor.MonitorClient(server.monitor_port), truth_path).start()
             except OSError as error:
                 raise TrialFailed("cannot connect to the monitor port: %s" % error)
             recorder.client.play_mode("BeforeKickOff")
@@ -160,7 +160,7 @@ class GaitField:
                 driver_log.close()
             if recorder:
                 recorder.stop()
-        frames = report.load_truth(truth)
+        frames = truth.load_truth(truth_path)
         shutil.rmtree(folder, ignore_errors=True)
         if frames:
             self._game_time = max(self._game_time, frames[-1]["t"])
@@ -201,7 +201,7 @@ class GaitField:
             if placed and frame["pm"] == "BeforeKickOff":
                 since = frame["n"] if since is None else since
                 if (frame["n"] - since) * self.monitor_step >= STAND_SECONDS:
-                    if robot["up"] < report.UPRIGHT_UP:
+                    if robot["up"] < truth.UPRIGHT_UP:
                         raise TrialFailed("the robot did not stand up at its start place")
                     return
             else:
@@ -229,7 +229,7 @@ class GaitField:
                 t0 = frame["t"] if t0 is None else t0
                 if frame["t"] != last_t:
                     last_t, advanced = frame["t"], time.monotonic()
-                if frame["t"] - t0 >= seconds or robot["up"] < report.LYING_UP:
+                if frame["t"] - t0 >= seconds or robot["up"] < truth.LYING_UP:
                     return
                 if said_at is None and until:
                     said = said_seconds(driver_log_path, until)

@@ -9,6 +9,8 @@ and waits for the second kick-off, which belongs to the side that did not kick o
 import math
 import os
 
+from .truth import distance_walked, tracks
+
 HALF_TIME_VARIABLE = "MORAVELKIN_HALF_TIME"
 SERVER_HALF_TIME = 300.0
 # A player whose torso walked less than this in a half and turned less than STILL_TURN stood still.
@@ -80,8 +82,6 @@ def kickoff_side(frames):
 def _moved(track):
     """(distance walked, farthest turn in degrees from the first heading) over samples of one
     robot; the farthest turn, not a sum, so the sway of standing adds nothing."""
-    from .report import distance_walked
-
     first = track[0]["heading"]
     turned = max(abs((s["heading"] - first + 180.0) % 360.0 - 180.0) for s in track)
     return distance_walked(track), turned
@@ -95,8 +95,6 @@ def summary(frames, step):
     """[{half, kickoff, score, game_time, still}] per half recorded: the side that kicked off, the
     score at the half's end, its last game time and the robots ("L3") that stood still all through
     its play."""
-    from .report import tracks
-
     halves = []
     for half, part in sorted(split(frames).items()):
         playing = [f for f in part if _in_play(f)]

@@ -7,7 +7,8 @@ import signal
 import sys
 import time
 
-from . import configcheck, deps, halftime, monitor, opponent as opponent_module, report as report_module, simulator
+from . import belief, configcheck, deps, halftime, monitor, opponent as opponent_module, report as report_module
+from . import simulator, truth
 from .options import non_negative, port, positive
 from . import realtime
 from .simulator import FieldError
@@ -231,12 +232,12 @@ def write_outputs(folder):
     from . import roles, teamplot  # team play
 
     built = report_module.rebuild(folder)
-    frames = report_module.load_truth(os.path.join(folder, "truth.jsonl"))
+    frames = truth.load_truth(os.path.join(folder, "truth.jsonl"))
     plot.draw(frames, built, os.path.join(folder, "field.png"))
     teamplot.draw(roles.of_folder(folder), built.get("teamplay"), os.path.join(folder, "roles.png"),  # team play
                   built["meta"], halves=built.get("halves"))
-    step = built["meta"].get("monitor_step", report_module.DEFAULT_MONITOR_STEP)
-    replay.write(folder, frames, report_module.read_beliefs(folder), step,
+    step = built["meta"].get("monitor_step", truth.DEFAULT_MONITOR_STEP)
+    replay.write(folder, frames, belief.read_folder(folder), step,
                  " vs ".join(built["meta"].get("teams") or []) or os.path.basename(os.path.abspath(folder)),
                  built["meta"])
     return built

@@ -20,7 +20,7 @@ import html
 import json
 import os
 
-from . import belief, colours, deps, report as report_module
+from . import belief, colours, deps, truth
 
 PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "replay_page.html")
 MISSING = -32768
@@ -102,8 +102,8 @@ def data(frames, step, beliefs=None, meta=None):
     clock = [[frame.get("n", i) for i, frame in enumerate(frames)], [round(1000 * f["t"]) for f in frames]]
     seconds = [frame.get("n", i) * step for i, frame in enumerate(frames)]
     falls = []
-    for key, track in report_module.tracks(frames, step).items():
-        for event in report_module.falls(track):
+    for key, track in truth.tracks(frames, step).items():
+        for event in truth.falls(track):
             start = bisect.bisect_left(seconds, event["s"] - 1e-6)
             end = None
             if event["getup"] is not None:

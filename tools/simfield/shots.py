@@ -1,7 +1,7 @@
 """Shots, goals and the danger in front of each goal, per side, from the recorded ground truth.
 
 Definitions, chosen here (the left team's frame: the left team attacks the goal at x = +10.5):
-- Shot: a touch (report.touch_events) by a player whose ball, at the touch, lay within SHOT_RANGE
+- Shot: a touch (touches.touch_events) by a player whose ball, at the touch, lay within SHOT_RANGE
   of the centre of the goal it attacks, and which in the SHOT_LOOK seconds after moved at
   SHOT_SPEED or more on average towards that goal line, on a line that meets the goal line within
   SHOT_MARGIN of a post or between the posts (towards the goal mouth).
@@ -15,7 +15,8 @@ Definitions, chosen here (the left team's frame: the left team attacks the goal 
 
 import math
 
-from . import report as report_module
+from .touches import touch_events
+from .truth import DEAD_BALL_MODES
 
 FIELD_LENGTH = 21.0
 GOAL_WIDTH = 2.1
@@ -35,7 +36,7 @@ def attacked_goal_x(side, field_length=FIELD_LENGTH):
 
 
 def _in_play(frame):
-    return frame.get("ball") is not None and not frame.get("pm", "").startswith(report_module.DEAD_BALL_MODES)
+    return frame.get("ball") is not None and not frame.get("pm", "").startswith(DEAD_BALL_MODES)
 
 
 def _ball_after(frames, step, start, seconds):
@@ -68,7 +69,7 @@ def shots(frames, step, field_length=FIELD_LENGTH, goal_width=GOAL_WIDTH):
     for n, frame in enumerate(frames):
         index_of.setdefault(round(frame.get("n", n) * step, 3), n)
     out = []
-    for touch in report_module.touch_events(frames, step):
+    for touch in touch_events(frames, step):
         goal_x = attacked_goal_x(touch["side"], field_length)
         at = touch["at"]
         if math.hypot(at[0] - goal_x, at[1]) > SHOT_RANGE:

@@ -4,7 +4,7 @@ Definitions, chosen here (over the frames in play mode PlayOn unless said):
 - Ball player: the team's robot nearest the ball on the ground. Crowding: how many of its
   teammates are within CROWD_RADIUS of it; the share of frames with at most CROWD_ALLOWED of them
   is to be CROWD_GOAL or more.
-- Collision fall: a fall as the report finds it (report.falls, in any play mode) with a teammate
+- Collision fall: a fall as truth.falls finds it (in any play mode) with a teammate
   (an opponent) within COLLISION_RADIUS of the fallen robot's torso in the frame where it starts.
 - Spread: over the outfield robots (all but the goalkeeper, number GOALIE_UNUM, who keeps to his
   goal), each one's distance to the nearest other outfield robot, and the distance of every pair,
@@ -15,7 +15,7 @@ Definitions, chosen here (over the frames in play mode PlayOn unless said):
   FREE_KICK_DISTANCE (the server's free-kick distance) of the ball and, at a kick-off, within
   CENTRE_CIRCLE_RADIUS of the centre spot (the nine-a-side settings keep the server's 2 m).
 - Free kicks against a side: each switch of the play mode to a free kick of the other side.
-- Ball play (over touches as report.touch_events finds them, in any play mode): a pass is a touch
+- Ball play (over touches as touches.touch_events finds them, in any play mode): a pass is a touch
   followed, in the same spell, by the next touch of a teammate of another number at least
   PASS_DISTANCE away; a pass lost, the same with the next touch an opponent's. A long kick is a
   touch after which the ball is next touched, or comes to rest, at least LONG_KICK_DISTANCE away.
@@ -25,7 +25,7 @@ import bisect
 import math
 
 from . import ballcare, deps, roles
-from . import report as report_module
+from .touches import touch_events
 
 CROWD_RADIUS = 1.0
 CROWD_ALLOWED = 1
@@ -93,7 +93,7 @@ def collision_falls(frames, step, fall_events, side):
     """Falls of the side's robots with teammates or opponents close: {falls, teammate, opponent,
     players: [{unum, falls, teammate, opponent}], events: [{unum, t, pm, teammates, opponents}]}.
 
-    `fall_events`: {(side, unum): [fall dicts with s, the clock at the start]}, as report.falls.
+    `fall_events`: {(side, unum): [fall dicts with s, the clock at the start]}, as truth.falls.
     """
     clock = _clock(frames, step)
     totals = {"falls": 0, "teammate": 0, "opponent": 0}
@@ -217,7 +217,7 @@ def free_kicks_against(frames, side):
 
 
 def ball_play(touches, side):
-    """{passes, passes_lost, long_kicks, longest_m} of a side from report.touch_events."""
+    """{passes, passes_lost, long_kicks, longest_m} of a side from touches.touch_events."""
     passes = lost = long_kicks = 0
     longest = None
     for touch, following in zip(touches, touches[1:] + [None]):
@@ -243,7 +243,7 @@ def figures(frames, report, step, role_rows=None):
     role_rows = role_rows or {}
     fall_events = {(p["side"], p["unum"]): p["fall_events"] for p in report.get("players", [])}
     present = {r["side"] for frame in frames for r in frame["robots"]}
-    touches = report_module.touch_events(frames, step)
+    touches = touch_events(frames, step)
     free = ballcare.free_ball(frames, step)
     out = {}
     for side in SIDES:

@@ -2,7 +2,7 @@
 driver's own report of its events (its standard error, "lined up after 12.3 s" and the like).
 
 Each course starts when the game goes to play on; times are game seconds since then. A course
-ends at its time, when the robot lies (the torso's up axis below report.LYING_UP: a fall), or a
+ends at its time, when the robot lies (the torso's up axis below truth.LYING_UP: a fall), or a
 moment after the driver says it is done.
 
 - sprint: straight ahead at gain 1 (the engine's max_forward) for SPRINT_SECONDS, then told to
@@ -35,7 +35,7 @@ import re
 
 from . import gait
 from .gait import FALL_PENALTY
-from .report import LYING_UP
+from .truth import LYING_UP
 
 SPRINT_START = (-8.0, 2.5, 0.0)  # beside the centre spot's ball, facing the far goal
 SPRINT_SECONDS = 10.0

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "Agent/BallPlaying.h"
 #include "Agent/DecisionTwin.h"
+#include "Agent/KickSkills.h"
 #include "Agent/Player.h"
-#include "Kicks/BallPlay.h"
-#include "Kicks/KickSkills.h"
 #include "Motion/WalkEngine.h"
 
 namespace {
@@ -50,12 +50,12 @@ TEST(BallPlay, WithinTheLongKicksReachItLinesUpAsBeforeAndPlaysTheLongKick) {
     twin.expected.agent.walkEngine = &expectedEngine;
     twin.actual.agent.kickSkills = &skills;
     int cycles = 0;
-    while (twin.actual.agent.dste != 4 && cycles < 2000) {
+    while (twin.actual.agent.ballPlay != BallPlayPhase::Kick && cycles < 2000) {
         ASSERT_TRUE(twin.compare([](Player& p) { p.Decision(); }, [](Player& p) { p.Decision(); }))
             << "cycle " << cycles;
         ++cycles;
     }
-    ASSERT_EQ(twin.actual.agent.dste, 4) << "never lined up";
+    ASSERT_EQ(twin.actual.agent.ballPlay, BallPlayPhase::Kick) << "never lined up";
     EXPECT_DOUBLE_EQ(twin.actual.agent.kickAimX, 10.5);
     EXPECT_DOUBLE_EQ(twin.actual.agent.kickAimY, 0);
     // The long kick: its postures' time, then standing again.
@@ -67,7 +67,7 @@ TEST(BallPlay, WithinTheLongKicksReachItLinesUpAsBeforeAndPlaysTheLongKick) {
         if (body.cycle([](Player& p) { return p.Decision(); })) kicked = k;
     }
     ASSERT_GE(kicked, kickCycles) << "the kick ended before its postures were played";
-    EXPECT_EQ(body.agent.dste, 5);
+    EXPECT_EQ(body.agent.ballPlay, BallPlayPhase::Recover);
 }
 
 // The quick short kick's walk to the ball: the farther the ball lies ahead of its place, the
@@ -117,7 +117,7 @@ struct Case {
     const char* label;
     Scene scene;
     bool engine;
-    int dste;  // after one cycle
+    BallPlayPhase phase;  // after one cycle
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
@@ -138,22 +138,25 @@ TEST_P(BallPlayChoice, OneCycleStartsTheChosenPlay) {
     if (c.engine) body.agent.walkEngine = &engine;
     body.agent.kickSkills = &skills;
     body.cycle([](Player& p) { EXPECT_FALSE(p.Decision()); });
-    EXPECT_EQ(body.agent.dste, c.dste);
+    EXPECT_EQ(body.agent.ballPlay, c.phase);
     EXPECT_DOUBLE_EQ(body.agent.kickAimX, 10.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BallPlayChoice,
-    ::testing::Values(
-        Case{"near the goal: the quick short kick", near(8.0f, 8.3f, 0), true, kQuickKickState},
-        Case{"near the goal, the ball at hand: the quick short kick", near(7.75f, 8.3f, 0), true,
-             kQuickKickState},
-        Case{"near the goal, the ball 0.9 m off: the approach first", near(7.4f, 8.3f, 0), true, 0},
-        Case{"near the goal, the ball aside 0.8 m off: the approach first", near(8.3f, 8.3f, 0.8f),
-             true, 0},
-        Case{"near the goal without a walk engine: the usual approach", near(8.0f, 8.3f, 0), false,
-             1},
-        Case{"far from the goal: the usual approach", near(0, 0.6f, 0), true, 0},
-        Case{"near the goal but the ball far: the usual approach", near(6.0f, 8.3f, 0), true, 0}));
+    ::testing::Values(Case{"near the goal: the quick short kick", near(8.0f, 8.3f, 0), true,
+                           BallPlayPhase::QuickKick},
+                      Case{"near the goal, the ball at hand: the quick short kick",
+                           near(7.75f, 8.3f, 0), true, BallPlayPhase::QuickKick},
+                      Case{"near the goal, the ball 0.9 m off: the approach first",
+                           near(7.4f, 8.3f, 0), true, BallPlayPhase::Approach},
+                      Case{"near the goal, the ball aside 0.8 m off: the approach first",
+                           near(8.3f, 8.3f, 0.8f), true, BallPlayPhase::Approach},
+                      Case{"near the goal without a walk engine: the usual approach",
+                           near(8.0f, 8.3f, 0), false, BallPlayPhase::Stop},
+                      Case{"far from the goal: the usual approach", near(0, 0.6f, 0), true,
+                           BallPlayPhase::Approach},
+                      Case{"near the goal but the ball far: the usual approach",
+                           near(6.0f, 8.3f, 0), true, BallPlayPhase::Approach}));
 
 }  // namespace

@@ -1,13 +1,14 @@
-#include "Agent/GoalkeeperChoice.h"
+#include "Behaviour/Goalkeeper.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "Utilities/Clamp.h"
 
 namespace goalkeeper {
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
 // The goalkeeper guards this far out from the goal centre, towards the ball: far enough to
 // narrow the angle of a shot (balls passed 0.2 to 0.6 m beyond the dived body from 0.7 m),
 // near enough that a dive still covers the goal behind it.
@@ -47,8 +48,6 @@ constexpr float kEarlyCommit = 0.4f;
 // While clearing it follows the ball this far out of the area before it gives up.
 constexpr float kClearSlack = 0.5f;
 
-float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
-
 bool inArea(Point p, float slack) {
     return p.x < kAreaFrontX + slack && std::fabs(p.y) < kAreaHalfWidth + slack;
 }
@@ -72,7 +71,7 @@ Point guardPoint(Point ball) {
         // off the field's axis on: from level with the goal line or behind it the angle of a
         // shot is already narrow, and standing out towards it would leave the goal.
         if (r > kGuardRadius)
-            r = kGuardRadius + (r - kGuardRadius) * clampf(2 * dx / distance, 0, 1);
+            r = kGuardRadius + (r - kGuardRadius) * clampTo(2 * dx / distance, 0.0f, 1.0f);
         p = {centre.x + r * dx / distance, centre.y + r * dy / distance};
     }
     return {std::max(p.x, kGuardMinX), p.y};
@@ -99,7 +98,7 @@ Choice choose(const Situation& s) {
     if (speed >= kShotSpeed && onTarget) {
         const Crossing atMe = crossing(s.ball, s.velocity, s.me.x);
         if (atMe.reaches) {
-            const Point stop{s.me.x, clampf(atMe.y, -kGoalHalfWidth, kGoalHalfWidth)};
+            const Point stop{s.me.x, clampTo(atMe.y, -kGoalHalfWidth, kGoalHalfWidth)};
             const float aside = stop.y - s.me.y;
             const float stepping = std::max(0.0f, std::fabs(aside) - kBodyHalfWidth);
             // How far the ball's path passes from the torso, across the path: a slanting shot

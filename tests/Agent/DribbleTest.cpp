@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Agent/DecisionTwin.h"
+#include "Agent/KickSkills.h"
 #include "Agent/SkillTestBody.h"
-#include "Kicks/KickSkills.h"
 #include "Motion/WalkEngine.h"
 
 namespace {
@@ -41,19 +41,6 @@ TEST(Dribble, BehindTheBallOnlyWithTheBallAheadOnTheWayToTheTarget) {
         applyScene(body.wm, c.scene);
         EXPECT_EQ(KickSkills::behindBall(body.agent, c.targetX, c.targetY), c.behind) << c.what;
     }
-}
-
-TEST(Dribble, PushesWithOneFootAndChangesItOnlyForABallClearlyOnTheOtherSide) {
-    const struct {
-        double ballLeft;
-        bool left, pushing;
-    } cases[] = {
-        {0.05, true, true},    {0.0, true, true},   {-0.07, true, true},  {-0.09, true, false},
-        {-0.05, false, false}, {0.0, false, false}, {0.07, false, false}, {0.09, false, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(KickSkills::dribbleFoot(c.ballLeft, c.left), c.pushing)
-            << c.ballLeft << " m left, " << (c.left ? "left" : "right") << " foot so far";
 }
 
 // A robot dribbling on its engine, the ball read where a test puts it.

@@ -1,5 +1,5 @@
-#ifndef KICKS_KICKSKILLS_H
-#define KICKS_KICKSKILLS_H
+#ifndef AGENT_KICKSKILLS_H
+#define AGENT_KICKSKILLS_H
 
 #include "Kicks/KickMotion.h"
 #include "Kicks/KickParameters.h"
@@ -31,22 +31,8 @@ class KickSkills {
     bool dribble(Agent& agent, double targetX, double targetY);
     // Whether the robot stands behind the ball for dribbling it to (targetX, targetY): the ball
     // ahead, and the way from the robot through the ball pointing near the target. Elsewhere the
-    // approach walks round to there first.
+    // approach walks round to there first (behindBallFor on the agent's reading).
     static bool behindBall(Agent& agent, double targetX, double targetY);
-    // The foot that pushes the ball on (true: the left one), given the ball's reading `ballLeft`
-    // metres to the left of the torso's middle and the foot used so far: it changes only for a
-    // ball clearly on the other side.
-    static bool dribbleFoot(double ballLeft, bool left);
-
-    // Whether a ball read in the torso's frame (metres ahead, to the left) lies in front of a
-    // foot for a kick. The reading is the one with the head pitched down at the feet, which
-    // places the ball about 0.045 m farther ahead than it lies: these bounds are 0.105 to 0.205 m
-    // ahead of the torso and 0.02 to 0.09 m beside its middle on the ground.
-    static bool inReach(double ahead, double left);
-    static constexpr double kReachAheadMin = 0.15;
-    static constexpr double kReachAheadMax = 0.25;
-    static constexpr double kReachBesideMin = 0.02;
-    static constexpr double kReachBesideMax = 0.09;
 
   private:
     enum class State { Idle, Stopping, Playing, Standing };

@@ -1,15 +1,25 @@
-#ifndef AGENT_GOALKEEPERCHOICE_H
-#define AGENT_GOALKEEPERCHOICE_H
+#ifndef BEHAVIOUR_GOALKEEPER_H
+#define BEHAVIOUR_GOALKEEPER_H
 
-// The goalkeeper's choices as pure functions of the situation (GoalkeeperChoice.cpp); Goalie.cpp
-// links them to the world model and the joints.
+#include "Geometry/Field.h"
+
+// The goalkeeper's choices as pure functions of the situation; the player acts on them
+// (Agent/Goalie.cpp).
 namespace goalkeeper {
 
-// The own goal and penalty area (the server's PenaltyLength and PenaltyWidth), field frame.
-constexpr float kGoalLineX = -10.5f;
-constexpr float kGoalHalfWidth = 1.05f;
-constexpr float kAreaFrontX = kGoalLineX + 1.8f;
-constexpr float kAreaHalfWidth = 1.95f;
+// The goalkeeper's own state: playing (guarding, intercepting, clearing) or in a dive or a block,
+// which is finished once begun. The values are the ones the belief log writes.
+enum class State : int { Playing = 0, Diving = 5, Blocking = 6 };
+
+// Clearing the ball: walk behind it facing the aim, stop, line up (its first cycle, then on),
+// kick; a kick once begun is finished.
+enum class ClearPhase : int { WalkBehind = 0, Stop = 1, LineUpStart = 2, LineUp = 3, Kick = 4 };
+inline bool clearUnderway(ClearPhase phase) { return phase != ClearPhase::WalkBehind; }
+
+// The own goal and penalty area, field frame.
+constexpr float kGoalLineX = -kFieldHalfLength;
+constexpr float kAreaFrontX = kGoalLineX + kPenaltyLength;
+constexpr float kAreaHalfWidth = kPenaltyHalfWidth;
 // A rolling ball's speed decays as exp(-kBallDrag * t) (measured on the simulator: after a
 // kick it soon rolls at 5/7 of its speed, then slows down at this rate).
 constexpr float kBallDrag = 1.07f;

@@ -1,5 +1,5 @@
-#ifndef BEHAVIOUR_DETOUR_H
-#define BEHAVIOUR_DETOUR_H
+#ifndef GEOMETRY_DETOUR_H
+#define GEOMETRY_DETOUR_H
 
 // A robot in the way, by the centre of its body on the field.
 struct Obstacle {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Behaviour/Detour.h"
+#include "Geometry/Detour.h"
 
 namespace {
 

@@ -1,15 +1,17 @@
-#include "Kicks/KickSkills.h"
+#include "Agent/KickSkills.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Agent/Agent.h"
+#include "Geometry/Converter.h"
+#include "Kicks/BallAtFeet.h"
 #include "Motion/WalkEngine.h"
+#include "Utilities/Clamp.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
 
-const double kCycleSeconds = 0.02;  // the world model's gyroscope angles are per cycle
 // The arms' elbows hold the standing posture's angles: index 0 right, 1 left.
 const double kElbows[2][2] = {{90, 25}, {-90, -25}};
 // The head looks down at the ball at the feet, as while lining up; so pitched the robot reads
@@ -30,20 +32,15 @@ const double kFacingError = 15;  // degrees off the aim that still kick
 const double kDribbleBallAhead = -0.38;
 const double kDribbleAheadGain = 1.5;
 // The ball is pushed by the middle of one foot's toes, this far beside the torso's middle: met
-// between the feet, the inner edges of the toes struck it off-centre and it rolled aside. The
-// foot changes only once the ball lies this far on the other side of the middle.
+// between the feet, the inner edges of the toes struck it off-centre and it rolled aside (the
+// foot changes as dribbleFoot says).
 const double kDribbleBeside = 0.055;
-const double kDribbleSwitch = 0.08;
 const double kDribbleSpeed = 0.7;
 const double kDribbleLag = 0.3;
 const double kDribbleFacing = 25;
 const double kSideGain = 3.0;   // m/s per metre off
 const double kAheadGain = 2.0;  // m/s per metre off
-// Behind the ball for dribbling: facing within this of the target, the ball ahead and at most
-// this far across the line to the target (the feet push it from there).
-const double kBehindFacing = 40;
-const double kBehindAcross = 0.12;
-const double kTurnGain = 3.0;  // degrees/s per degree off
+const double kTurnGain = 3.0;   // degrees/s per degree off
 const double kMaxSide = 0.25;
 // Pushing on slows with the ball off its place sideways, to nothing this far off: pushed with
 // one foot the ball would roll off to that side. Farther from the ball the robot may walk on with
@@ -53,18 +50,10 @@ const double kOffSideStop = 0.12;
 const double kPushingReach = 0.1;  // beyond its place by less, the ball is as good as at the foot
 const double kMaxTurn = 60;
 
-double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
-
 }  // namespace
 
 KickSkills::KickSkills(const KickParameters& parameters)
     : parameters_(parameters), long_(parameters_.longKick), short_(parameters_.shortKick) {}
-
-bool KickSkills::inReach(double ahead, double left) {
-    const double beside = std::fabs(left);
-    return ahead >= kReachAheadMin && ahead <= kReachAheadMax && beside >= kReachBesideMin &&
-           beside <= kReachBesideMax;
-}
 
 bool KickSkills::calledLastCycle(Agent& agent, long& lastCycle) {
     const bool running = lastCycle == agent.cycles - 1 || lastCycle == agent.cycles;
@@ -92,9 +81,8 @@ bool KickSkills::kick(Agent& agent, KickKind kind) {
     }
     if (state_ == State::Playing) {
         KickSensors sensors;
-        // The sensor's x axis points right and its y axis forwards (as for the walk engine).
-        sensors.pitchRate = -agent.wm->GyroAngle.get(0) / kCycleSeconds;
-        sensors.rollRate = -agent.wm->GyroAngle.get(1) / kCycleSeconds;
+        sensors.pitchRate = agent.wm->torsoPitchRate();
+        sensors.rollRate = agent.wm->torsoRollRate();
         motion_->tick(sensors);
         const KickTargets& out = motion_->targets();
         const double gain = motion_->sequence().joint_gain;
@@ -119,20 +107,17 @@ bool KickSkills::kick(Agent& agent, KickKind kind) {
 void KickSkills::walkBallTo(Agent& agent, double ahead, double left, double aimX, double aimY,
                             double speed, double aheadGain, double lagSeconds) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    // Positive: the aim lies to the right of the heading.
-    const double off = agent.wm->get_theta_vec(aim);
-    const double turn = clamp(-off * kTurnGain, kMaxTurn);
+    const double off = agent.offHeading(aimX, aimY);
+    const double turn = clampTo(-off * kTurnGain, kMaxTurn);
     // Turning about the torso swings a ball ahead of it sideways: step against that as well.
     const double distance = std::max(0.0, static_cast<double>(ball.get(0)));
-    const double circling = -turn * M_PI / 180 * distance;
-    const double sideways = clamp((ball.get(1) - left) * kSideGain + circling, kMaxSide);
+    const double circling = -turn * Converter::kRadiansPerDegree * distance;
+    const double sideways = clampTo((ball.get(1) - left) * kSideGain + circling, kMaxSide);
     // The engine's steps follow a new speed only a step or two later: the ball counts as nearer by
     // the way walked meanwhile at the present speed.
     const double walking = agent.walkEngine != nullptr ? agent.walkEngine->velocity().forward : 0;
     const double gap = ball.get(0) - ahead - lagSeconds * std::max(0.0, walking);
-    double forward = clamp(gap * aheadGain, speed);
+    double forward = clampTo(gap * aheadGain, speed);
     // Facing away from the aim, the ball must not be pushed on.
     if (std::fabs(off) > kDribbleFacing) forward = std::min(forward, 0.0);
     const double offSideStop = kOffSideStop + std::max(0.0, ball.get(0) - ahead - kPushingReach);
@@ -147,10 +132,8 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
     if (kicking() && calledLastCycle(agent, walkCycle_)) return kick(agent, KickKind::Short);
     calledLastCycle(agent, walkCycle_);
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    const bool facing = std::fabs(agent.wm->get_theta_vec(aim)) <= kFacingError;
-    if ((facing && inReach(ball.get(0), ball.get(1))) || agent.walkEngine == nullptr) {
+    const bool facing = std::fabs(agent.offHeading(aimX, aimY)) <= kFacingError;
+    if ((facing && inKickReach(ball.get(0), ball.get(1))) || agent.walkEngine == nullptr) {
         return kick(agent, KickKind::Short);
     }
     const double side = ball.get(1) > 0 ? kShortBallBeside : -kShortBallBeside;
@@ -158,22 +141,9 @@ bool KickSkills::quickShortKick(Agent& agent, double aimX, double aimY) {
     return false;
 }
 
-bool KickSkills::dribbleFoot(double ballLeft, bool left) {
-    if (left && ballLeft < -kDribbleSwitch) return false;
-    if (!left && ballLeft > kDribbleSwitch) return true;
-    return left;
-}
-
 bool KickSkills::behindBall(Agent& agent, double targetX, double targetY) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> target;
-    target.setElements(targetX, targetY, 0);
-    const double toTarget = -agent.wm->get_theta_vec(target) * M_PI / 180;
-    if (std::fabs(toTarget) > kBehindFacing * M_PI / 180) return false;
-    // The ball along and across the line from the torso towards the target.
-    const double along = ball.get(0) * std::cos(toTarget) + ball.get(1) * std::sin(toTarget);
-    const double across = -ball.get(0) * std::sin(toTarget) + ball.get(1) * std::cos(toTarget);
-    return along > 0 && std::fabs(across) <= kBehindAcross;
+    return behindBallFor(ball.get(0), ball.get(1), agent.offHeading(targetX, targetY));
 }
 
 bool KickSkills::dribble(Agent& agent, double targetX, double targetY) {

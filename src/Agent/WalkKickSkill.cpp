@@ -1,4 +1,4 @@
-#include "Kicks/WalkKickSkill.h"
+#include "Agent/WalkKickSkill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,7 @@
 
 #include "Agent/Agent.h"
 #include "Motion/WalkEngine.h"
+#include "Utilities/Clamp.h"
 #include "WorldModel/WorldModel.h"
 
 namespace {
@@ -23,73 +24,12 @@ const double kLowestSpeed = 0.7;
 const double kHighestSpeed = 1.3;
 // Facing farther off the aim than this, the kick is not asked for.
 const double kFacingError = 15;
-// The ball set up for the kick: at most this far ahead and aside (metres, as read), the aim at
-// most this far off the heading (degrees).
-const double kSetUpAhead = 1.2;
-const double kSetUpBeside = 0.25;
-const double kSetUpOff = 35;
-// An opponent this close to the ball is already at it.
-const double kTussleDistance = 0.6;
-// An opponent farther from the ball than this robot by less than this may still get there first.
-const double kReachMargin = 0.3;
-
-double clamp(double value, double limit) { return std::max(-limit, std::min(limit, value)); }
 
 }  // namespace
 
-bool walkKickWindow(double ahead, double left, double speed, double secondsToStep) {
-    const double then = ahead - std::max(0.0, speed) * std::max(0.0, secondsToStep);
-    const double beside = std::fabs(left);
-    return std::fabs(then - kWalkKickAhead) <= kWalkKickAheadTolerance &&
-           std::fabs(beside - kWalkKickBeside) <= kWalkKickBesideError;
-}
-
-double walkKickSpeed(double ahead, double secondsToStep, double period, double speed, double lowest,
-                     double highest) {
-    const double way = ahead - kWalkKickAhead;
-    if (!(way > 0) || !(period > 0)) return speed;
-    // Walking at the usual speed the ball would arrive after about this many of the foot's
-    // steps; the neighbouring counts give the speeds around it.
-    const double toStep = std::max(0.0, secondsToStep);
-    double best = speed;
-    double bestOff = std::numeric_limits<double>::infinity();
-    const double usual = std::floor((way / std::max(speed, 1e-3) - toStep) / period);
-    for (double k = std::max(0.0, usual - 1); k <= std::max(0.0, usual + 2); ++k) {
-        const double time = toStep + k * period;
-        if (time <= 0) continue;
-        const double v = way / time;
-        if (std::fabs(v - speed) < bestOff) {
-            bestOff = std::fabs(v - speed);
-            best = v;
-        }
-    }
-    return std::max(lowest, std::min(highest, best));
-}
-
-bool walkKickSetUp(double ahead, double left, double offDegrees) {
-    return ahead >= kWalkKickAhead - kWalkKickAheadTolerance && ahead <= kSetUpAhead &&
-           std::fabs(left) <= kSetUpBeside && std::fabs(offDegrees) <= kSetUpOff;
-}
-
-double secondsToStepOf(bool leftFoot, bool leftSupport, double phase, double duration,
-                       double walkStep) {
-    const double rest = std::max(0.0, duration - phase);
-    // The supporting foot swings in the next step; the swinging one in the step after it.
-    return leftFoot == leftSupport ? rest : rest + walkStep;
-}
-
-bool noTimeForLongKick(const KickSituation& s, double ownDistance) {
-    if (s.setPiece) return false;
-    // One already at the ball is a tussle, not a race: walking in at speed would only collide.
-    if (s.opponentDistance < kTussleDistance) return false;
-    return s.opponentDistance < ownDistance + kReachMargin;
-}
-
 bool WalkKickSkill::canStart(Agent& agent, double aimX, double aimY) {
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    return walkKickSetUp(ball.get(0), ball.get(1), agent.wm->get_theta_vec(aim));
+    return walkKickSetUp(ball.get(0), ball.get(1), agent.offHeading(aimX, aimY));
 }
 
 bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
@@ -103,10 +43,7 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     agent.set_Head(2, kHeadPitch, 20, 2);
 
     const Vector<float, 3> ball = agent.wm->getBallInBody();
-    Vector<float, 3> aim;
-    aim.setElements(aimX, aimY, 0);
-    // Positive: the aim lies to the right of the heading.
-    const double off = agent.wm->get_theta_vec(aim);
+    const double off = agent.offHeading(aimX, aimY);
 
     if (state_ == State::Kicking) {
         // Straight on through the kick at the speed it was asked at: the foot swings along the
@@ -131,8 +68,8 @@ bool WalkKickSkill::play(Agent& agent, double aimX, double aimY) {
     }
     const bool leftFoot = ball.get(1) > 0;
     const double side = leftFoot ? kWalkKickBeside : -kWalkKickBeside;
-    const double sideways = clamp((ball.get(1) - side) * kSideGain, kMaxSide);
-    const double turn = clamp(-off * kTurnGain, kMaxTurn);
+    const double sideways = clampTo((ball.get(1) - side) * kSideGain, kMaxSide);
+    const double turn = clampTo(-off * kTurnGain, kMaxTurn);
     const double walkStep = engine->parameters().step_duration;
     const double toStep = secondsToStepOf(leftFoot, engine->leftSupport(), engine->stepPhase(),
                                           engine->stepDuration(), walkStep);

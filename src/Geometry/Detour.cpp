@@ -1,4 +1,4 @@
-#include "Behaviour/Detour.h"
+#include "Geometry/Detour.h"
 
 #include <cmath>
 
