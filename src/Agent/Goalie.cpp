@@ -19,6 +19,9 @@ constexpr float kSelfGain = 0.15f;
 constexpr float kSelfReset = 1.0f;
 // A dive holds its posture this many cycles, long enough to land.
 constexpr int kDiveCycles = 50;
+// Two sightings moving this fast are a kick already (the sightings' noise reads well under
+// 1 m/s on a lying ball): a close shot arrives before a third sighting.
+constexpr float kKickSpeed = 3.0f;
 // The clear's aim: out of the area, towards the touch line on the ball's side.
 constexpr float kClearAimX = goalkeeper::kAreaFrontX + 3;
 constexpr float kClearAimY = 6;
@@ -29,11 +32,14 @@ constexpr float kEaseAngle = 30;
 constexpr float kMostTurn = 0.6f;
 constexpr float kStopDistance = 0.08f, kStopAngle = 10;
 constexpr float kMoveDistance = 0.18f, kMoveAngle = 25;
-// The lost ball is sought straight up-field this long (the camera's 120 degrees then cover
-// every shot at the goal), then this far to either side in turn, each for kSearchSwing.
-constexpr float kSearchAhead = 1.5f;
-constexpr float kSearchSide = 70;
-constexpr float kSearchSwing = 0.8f;
+// The lost ball is sought straight up-field until this long after its last sighting, then this
+// far to either side in turn, each for kSearchSwing (about the time the head takes to swing
+// across): with the camera's 120 degrees the swing covers 105 degrees to either side. A ball put
+// down beside the area, 60 degrees or more off the up-field line, was found only 2.5 s later with
+// 1.5 s up-field and 70 degrees for 0.8 s a side.
+constexpr float kSearchAhead = 0.6f;
+constexpr float kSearchSide = 45;
+constexpr float kSearchSwing = 0.4f;
 
 float towards(goalkeeper::Point from, goalkeeper::Point to) {
     return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) *
@@ -84,6 +90,10 @@ void Player::Goalie() {
         if (goalieDive(dive_side)) Goalie_State = goalkeeper::State::Playing;
         return;
     }
+    if (Goalie_State == goalkeeper::State::Blocking) {
+        if (goalieBlock(dive_side)) Goalie_State = goalkeeper::State::Playing;
+        return;
+    }
     if (clearState == goalkeeper::ClearPhase::Kick) {
         // A kick once begun is finished, with the head still, as the ball play does.
         watchBall = true;
@@ -98,8 +108,10 @@ void Player::Goalie() {
     // otherwise shift the keeper sideways against the ball's path.
     s.me = goalieSelfKnown ? goalieSelf : me;
     s.ball = {Ball.get(0), Ball.get(1)};
-    s.ballKnown =
-        wm->Time - goalieTrack.latest() < kBallLost && goalieTrack.fit(s.ball, s.velocity);
+    const bool recent = wm->Time - goalieTrack.latest() < kBallLost;
+    const bool fitted = recent && goalieTrack.fit(s.ball, s.velocity);
+    s.earlyRead = recent && !fitted && goalieTrack.fitEarly(s.ball, s.velocity, kKickSpeed);
+    s.ballKnown = fitted || s.earlyRead;
     if (!s.ballKnown) s.ball = {Ball.get(0), Ball.get(1)};
     s.opponentCloser = opponentCloserToBall();
     s.clearing = goalkeeper::clearUnderway(clearState);
@@ -119,6 +131,14 @@ void Player::Goalie() {
             goalieStanding = false;
             goalieDiveCycles = 0;
             goalieDive(dive_side);
+            break;
+        case goalkeeper::Move::BlockLeft:
+        case goalkeeper::Move::BlockRight:
+            dive_side = choice.move == goalkeeper::Move::BlockLeft;
+            Goalie_State = goalkeeper::State::Blocking;
+            goalieStanding = false;
+            goalieDiveCycles = 0;
+            goalieBlock(dive_side);
             break;
         case goalkeeper::Move::Clear:
             goalieClear();
@@ -151,6 +171,28 @@ bool Player::goalieDive(bool left) {
     setBoth_Hand(1, 90, 100, 5);
     set_Hand(2, left, 60 * -s, 100, 5);
     // Held until the body lies; the fall is then noticed and the get-up takes over.
+    return ++goalieDiveCycles >= kDiveCycles;
+}
+
+bool Player::goalieBlock(bool left) {
+    // Both legs straighten and roll out as far as the hips go: the feet slide apart over the
+    // ground and the body drops between them, the legs across the ball's path 0.16 to 0.35 m to
+    // either side within about 0.15 s. Both at once: a leg rolled out alone pushed the body
+    // away from the ball. The side only turns the arms.
+    const double s = left ? -1 : 1;
+    set_Leg(2, true, 45, 100, 2);
+    set_Leg(2, false, -45, 100, 2);
+    for (bool leg : {true, false}) {
+        set_Leg(3, leg, 0, 100, 2);
+        set_Leg(4, leg, 0, 100, 2);
+        set_Leg(5, leg, 0, 100, 2);
+    }
+    // The ankles roll back against the hips, towards flat feet (rolled the same way, to tip the
+    // body towards the ball, they did no better in the drill: 3 of 10 close shots against 5).
+    set_Leg(6, true, -25, 100, 2);
+    set_Leg(6, false, 25, 100, 2);
+    setBoth_Hand(1, 90, 100, 5);
+    set_Hand(2, left, 60 * -s, 100, 5);
     return ++goalieDiveCycles >= kDiveCycles;
 }
 

@@ -59,6 +59,9 @@ class Player : public AdvancedAgent {
     void goalieSearch(float lost);
     // One cycle of diving to the left (true) or right; true once the dive is over.
     bool goalieDive(bool left);
+    // One cycle of blocking with both legs rolled out, the arms to the left (true) or right;
+    // true once it is over.
+    bool goalieBlock(bool left);
     int goalieDiveCycles = 0;
     goalkeeper::BallTrack goalieTrack;
     bool goalieStanding = false;  // stopped at its place, until it must move again

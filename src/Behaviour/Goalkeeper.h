@@ -7,9 +7,9 @@
 // (Agent/Goalie.cpp).
 namespace goalkeeper {
 
-// The goalkeeper's own state: playing (guarding, intercepting, clearing) or in a dive, which is
-// finished once begun. The values are the ones the belief log writes.
-enum class State : int { Playing = 0, Diving = 5 };
+// The goalkeeper's own state: playing (guarding, intercepting, clearing) or in a dive or a block,
+// which is finished once begun. The values are the ones the belief log writes.
+enum class State : int { Playing = 0, Diving = 5, Blocking = 6 };
 
 // Clearing the ball: walk behind it facing the aim, stop, line up (its first cycle, then on),
 // kick; a kick once begun is finished.
@@ -29,7 +29,8 @@ struct Point {
 };
 
 // Where the goalkeeper guards for a ball at `ball`: on the line from the ball to the goal
-// centre, a little in front of the goal, never inside it nor out of the area.
+// centre, a little in front of the goal, never inside it nor out of the area; farther out for a
+// ball within a few metres, whose shot arrives before any dive.
 Point guardPoint(Point ball);
 
 // Where and when a ball rolling from `ball` with `velocity` crosses the line x = `lineX`, its
@@ -41,7 +42,8 @@ struct Crossing {
 };
 Crossing crossing(Point ball, Point velocity, float lineX);
 
-enum class Move { Guard, Intercept, DiveLeft, DiveRight, Clear };
+// Block: a leg put out on that side, for a shot passing near the body too soon to step to.
+enum class Move { Guard, Intercept, DiveLeft, DiveRight, BlockLeft, BlockRight, Clear };
 
 struct Situation {
     Point me;
@@ -50,6 +52,7 @@ struct Situation {
     bool ballKnown = true;        // the ball's place and velocity come from recent sightings
     bool opponentCloser = false;  // an opponent is closer to the ball than the goalkeeper
     bool clearing = false;        // it was clearing the ball in the last cycle
+    bool earlyRead = false;       // the velocity comes from the first two sightings of a kick
 };
 
 // What to do, and the point to walk to for Guard, Intercept and Clear (the ball for Clear).
@@ -72,6 +75,10 @@ class BallTrack {
     // The fitted place at the latest sighting and the velocity; false with fewer than three
     // sightings in the window before `now`'s latest one.
     bool fit(Point& at, Point& velocity) const;
+    // As fit, but from the latest two sightings already when they show a ball moving at least
+    // `kickSpeed` (just kicked: too fast for the sightings' noise): a close shot arrives before
+    // the third.
+    bool fitEarly(Point& at, Point& velocity, float kickSpeed) const;
     int count() const { return used; }
     float latest() const { return used ? times[(next + kSize - 1) % kSize] : -1; }
 

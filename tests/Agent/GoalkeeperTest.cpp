@@ -43,30 +43,58 @@ void standAtHome(SkillTestBody<Player>& body) {
     body.agent.number = 1;
 }
 
+// The goalkeeper at home watches a shot rolling from `from` at `velocity`, mirrored across the
+// field's axis for a shot to the right (`left` false).
+void shoot(SkillTestBody<Player>& body, Point from, Point velocity, bool left) {
+    const float side = left ? 1 : -1;
+    watch(body, 30, [=](float t) {
+        const float k = goalkeeper::kBallDrag;
+        const float u = (1 - std::exp(-k * (t - 10))) / k;
+        return Point{from.x + velocity.x * u, side * (from.y + velocity.y * u)};
+    });
+}
+
+// Once begun, a dive or a block runs to its end, whatever the ball does meanwhile.
+void expectItRunsToItsEnd(SkillTestBody<Player>& body, const char* what) {
+    const int cycles = body.runUntilDone([](Player& p) {
+        p.Goalie();
+        return p.Goalie_State == goalkeeper::State::Playing;
+    });
+    EXPECT_GT(cycles, 1) << what;
+    EXPECT_NE(cycles, -1) << what << " never ends";
+}
+
 TEST(GoalkeeperPlayer, DivesToTheSideAShotWillPassAndFinishesTheDive) {
     for (bool left : {true, false}) {
         SkillTestBody<Player> body;
         CoutCapture quiet;
         standAtHome(body);
-        const float side = left ? 1 : -1;
         // Shot from (-7, 0) at 8 m/s towards y = 0.8 on the goal line.
-        watch(body, 30, [side](float t) {
-            const float k = goalkeeper::kBallDrag;
-            const float u = (1 - std::exp(-k * (t - 10))) / k;
-            return Point{-7 - 8 * u, side * 2.2f * u};
-        });
+        shoot(body, {-7, 0}, {-8, 2.2f}, left);
         ASSERT_EQ(body.agent.Goalie_State, goalkeeper::State::Diving) << (left ? "left" : "right");
         EXPECT_EQ(body.agent.dive_side, left);
         // The knee on the side it dives to folds, the other stays straight to push off.
         EXPECT_LT(body.command(Limb::Leg, left, 4), 0) << (left ? "left" : "right");
         EXPECT_EQ(body.command(Limb::Leg, !left, 4), 0) << (left ? "left" : "right");
-        // Once begun the dive runs to its end, whatever the ball does meanwhile.
-        const int cycles = body.runUntilDone([](Player& p) {
-            p.Goalie();
-            return p.Goalie_State == goalkeeper::State::Playing;
-        });
-        EXPECT_GT(cycles, 1);
-        EXPECT_NE(cycles, -1) << "the dive never ends";
+        expectItRunsToItsEnd(body, "the dive");
+    }
+}
+
+TEST(GoalkeeperPlayer, BlocksAShotBesideTheBodyWithBothLegsRolledOut) {
+    for (bool left : {true, false}) {
+        SkillTestBody<Player> body;
+        CoutCapture quiet;
+        standAtHome(body);
+        // Shot from (-7.5, 0) at 7 m/s passing 0.2 m beside the keeper at (-9.8, 0).
+        shoot(body, {-7.5f, 0}, {-6.96f, 0.605f}, left);
+        ASSERT_EQ(body.agent.Goalie_State, goalkeeper::State::Blocking)
+            << (left ? "left" : "right");
+        EXPECT_EQ(body.agent.dive_side, left);
+        // Both hips roll the legs out, whichever the side: positive on the left leg, negative
+        // on the right.
+        EXPECT_GT(body.command(Limb::Leg, true, 2), 0) << (left ? "left" : "right");
+        EXPECT_LT(body.command(Limb::Leg, false, 2), 0) << (left ? "left" : "right");
+        expectItRunsToItsEnd(body, "the block");
     }
 }
 
@@ -101,10 +129,10 @@ TEST(GoalkeeperPlayer, HeadStaysOnTheBallThenLooksUpFieldThenToBothSides) {
     const Case cases[] = {
         {"FreshSightingToTheLeft", 0, 0.1f, {-8, 2}, +1},
         {"FreshSightingToTheRight", 0, 0.1f, {-8, -2}, -1},
-        {"LostFacingLeftLooksUpField", 40, 1.0f, {-8, 2}, -1},
-        {"LostFacingRightLooksUpField", -40, 1.0f, {-8, -2}, +1},
-        {"LostLongerLooksLeft", 0, 1.9f, {-8, -2}, +1},
-        {"ThenRight", 0, 2.7f, {-8, 2}, -1},
+        {"LostFacingLeftLooksUpField", 40, 0.55f, {-8, 2}, -1},
+        {"LostFacingRightLooksUpField", -40, 0.55f, {-8, -2}, +1},
+        {"LostLongerLooksLeft", 0, 0.8f, {-8, -2}, +1},
+        {"ThenRight", 0, 1.1f, {-8, 2}, -1},
         // A clock far beyond int's range after the last sighting still swings to a side.
         {"LostForBillionsOfSeconds", 0, 3.5e9f, {-8, 2}, +1},
     };

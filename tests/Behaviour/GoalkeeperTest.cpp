@@ -25,6 +25,10 @@ const char* moveName(Move m) {
             return "DiveLeft";
         case Move::DiveRight:
             return "DiveRight";
+        case Move::BlockLeft:
+            return "BlockLeft";
+        case Move::BlockRight:
+            return "BlockRight";
         case Move::Clear:
             return "Clear";
     }
@@ -63,7 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"BallBesideTheGoal", {-10.5f, 5}, {-10.3f, 1.0f}},
         GuardCase{"BallBehindTheLine", {-11, -3}, {-10.3f, -0.98639f}},
         GuardCase{"BallOnTheGoalCentre", {-10.5f, 0}, {-9.5f, 0}},
-        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}}),
+        GuardCase{"BallUnknownNaN", {kNaN, kNaN}, {-9.5f, 0}},
+        // A ball within 3.5 m: halfway out to it, at most 1.6 m, narrowing the angle of a shot
+        // that arrives before any dive; back at 1 m from 4 m on, in between on the way. Beyond
+        // 1 m only in front: from 60 degrees off the axis less, level with the line not at all.
+        GuardCase{"NearBallHalfwayOut", {-7.5f, 0}, {-9.0f, 0}},
+        GuardCase{"NearBallAsideHalfwayOut", {-8.1f, -1.8f}, {-9.3f, -0.9f}},
+        // 3 m out, 70 degrees off the axis: 1 + 0.5 * 2 * cos(70) = 1.342.
+        GuardCase{"NearBallFarAsideLessFarOut", {-9.474f, -2.819f}, {-10.041f, -1.2611f}},
+        GuardCase{"NearBallAtMostThisFarOut", {-7.25f, 0}, {-8.9f, 0}},
+        GuardCase{"BetweenNearAndFar", {-6.75f, 0}, {-9.2f, 0}},
+        GuardCase{"FarBallBackAtOneMetre", {-5.5f, 0}, {-9.5f, 0}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
 // --- Where a rolling ball crosses a line ---
@@ -131,6 +145,11 @@ Situation clearing(Situation s) {
     return s;
 }
 
+Situation earlyRead(Situation s) {
+    s.earlyRead = true;
+    return s;
+}
+
 // The goalkeeper standing on the field's axis, 0.7 m out from the goal centre.
 const Point kHome{-9.8f, 0};
 
@@ -185,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Move::Intercept,
                    {-9.8f, 0.78f}},
         // Close shots, from 2.5 to 4 m at 6 to 9 m/s: a step while it can still reach the
-        // path, else a dive at once to the side it will pass.
+        // path, else a dive at once to the side it will pass (blocks: the table below).
         ChoiceCase{"CloseShotNearTheBodySteps",
                    at(kHome, {-7.5f, 0}, {-6.9845f, 0.4656f}),
                    Move::Intercept,
@@ -206,6 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
                    at(kHome, {-6.6f, 0.5f}, {-6, 0}),
                    Move::DiveLeft,
                    {}},
+        // Read from the first two sightings: a dive only for a shot arriving within 0.4 s.
+        ChoiceCase{"EarlyReadOfAFartherShotWaits",
+                   earlyRead(at(kHome, {-7, 0}, {-8, 2.2f})),
+                   Move::Intercept,
+                   {-9.8f, 0.77f}},
+        ChoiceCase{"EarlyReadOfACloseShotDives",
+                   earlyRead(at(kHome, {-8, 0}, {-8.468f, 3.0485f})),
+                   Move::DiveLeft,
+                   {}},
         // Going wide of a post: let go.
         ChoiceCase{"WideShotIsLetGo", at(kHome, {-7, 0}, {-8, 3.5f}), Move::Guard,
                    goalkeeper::guardPoint({-7, 0})},
@@ -214,6 +242,71 @@ INSTANTIATE_TEST_SUITE_P(
         // Moving away from the goal fast, in the area: not slow, so not cleared.
         ChoiceCase{"FastBallLeavingGuards", at(kHome, {-9, 0}, {5, 0}), Move::Guard, {-9.75f, 0}}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+// --- Close shots, at the goalkeeper in its guard place ---
+
+// Shots from 2.5 to 4 m at 6 to 9 m/s arrive within 0.2 to 0.45 s: a shot passing 0.16 to 0.35 m
+// beside the body is blocked with the legs, one beyond their reach dived at, one nearer the body
+// stood in; a farther shot beside the body leaves time to step.
+struct CloseShot {
+    const char* name;
+    Point ball, velocity;
+    Move move;
+    Point target;  // checked for Intercept
+};
+
+void PrintTo(const CloseShot& c, std::ostream* os) { *os << c.name; }
+
+class GoalkeeperCloseShots : public testing::TestWithParam<CloseShot> {};
+
+TEST_P(GoalkeeperCloseShots, Table) {
+    const CloseShot& c = GetParam();
+    const Choice choice =
+        goalkeeper::choose(at(goalkeeper::guardPoint(c.ball), c.ball, c.velocity));
+    EXPECT_STREQ(moveName(choice.move), moveName(c.move));
+    if (c.move == Move::Intercept) {
+        EXPECT_NEAR(choice.target.x, c.target.x, 1e-3);
+        EXPECT_NEAR(choice.target.y, c.target.y, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoalkeeperCloseShots,
+    testing::Values(
+        // From 3 m straight out at 7 m/s towards y = +-0.5: 0.25 m beside the torso in 0.25 s.
+        CloseShot{"BesideToTheLeftBlocks", {-7.5f, 0}, {-6.9048f, 1.1508f}, Move::BlockLeft, {}},
+        CloseShot{"BesideToTheRightBlocks", {-7.5f, 0}, {-6.9048f, -1.1508f}, Move::BlockRight, {}},
+        // At 8 m/s towards the corners: 0.45 m aside, beyond the leg.
+        CloseShot{"IntoTheLeftCornerDives", {-7.5f, 0}, {-7.6267f, 2.4151f}, Move::DiveLeft, {}},
+        CloseShot{"IntoTheRightCornerDives", {-7.5f, 0}, {-7.6267f, -2.4151f}, Move::DiveRight, {}},
+        CloseShot{"AtTheBodyStands", {-7.5f, 0}, {-8, 0}, Move::Intercept, {-9.0f, 0}},
+        // 0.14 m aside: the feet standing stop it; legs rolled out would open a gap for it.
+        CloseShot{"WithinTheFeetStands",
+                  {-7.5f, 0},
+                  {-6.9697f, 0.6505f},
+                  Move::Intercept,
+                  {-9.0f, 0.14f}},
+        // 0.31 m aside: the outstretched foot still reaches it.
+        CloseShot{"AtTheLegsReachBlocks", {-7.5f, 0}, {-6.8459f, 1.4605f}, Move::BlockLeft, {}},
+        // Slanting in from the side: it crosses the keeper's line 0.15 m aside, but passes only
+        // 0.1 m from the torso across its path.
+        CloseShot{"SlantingAtTheBodyStands",
+                  {-8.5f, -1.8f},
+                  {-4.8276f, 5.069f},
+                  Move::Intercept,
+                  {-9.5f, -0.75f}},
+        // From 4 m at 6 m/s, 0.24 m aside in 0.4 s: still too soon for a step.
+        CloseShot{"SlowerFromFourMetresBlocks", {-7, 0}, {-5.951f, 0.7651f}, Move::BlockLeft, {}},
+        // From 4 m, guarded 1 m out: 0.3 m aside in 0.59 s, beyond a step, too early for the legs.
+        CloseShot{
+            "FromFourMetresAsideDives", {-6.5f, 0.3f}, {-6.8952f, -1.2067f}, Move::DiveRight, {}},
+        // From 6 m, 0.33 m aside a second away: time to step into it.
+        CloseShot{"FarShotBesideTheBodySteps",
+                  {-4.5f, 0},
+                  {-7.9823f, 0.5322f},
+                  Move::Intercept,
+                  {-9.5f, 0.3333f}}),
+    [](const testing::TestParamInfo<CloseShot>& info) { return std::string(info.param.name); });
 
 // --- The ball's track ---
 
@@ -281,6 +374,50 @@ TEST(GoalkeeperBallTrack, OldSightingsDropOutOfTheFit) {
     track.add(1.68f, {-5, 0});
     Point at, v;
     EXPECT_FALSE(track.fit(at, v));
+}
+
+TEST(GoalkeeperBallTrack, ReadsAKickFromTwoSightings) {
+    struct Case {
+        const char* name;
+        Point first, second;
+        float dt;
+        bool fits;
+        Point velocity;
+    };
+    const Case cases[] = {
+        // 0.42 m in a vision interval: a kick at 7 m/s.
+        {"Kicked", {-7, 0}, {-7.42f, 0.06f}, 0.06f, true, {-7, 1}},
+        // A lying ball's sightings 2 cm apart: noise, not a kick.
+        {"LyingBallNoise", {-7, 0}, {-7.02f, 0.01f}, 0.06f, false, {}},
+        // Just under the kick's speed.
+        {"SlowRoll", {-7, 0}, {-7.17f, 0}, 0.06f, false, {}},
+        // Farther apart in time than the window: no velocity from them.
+        {"TooFarApart", {-7, 0}, {-8, 0}, 0.3f, false, {}},
+    };
+    for (const Case& c : cases) {
+        goalkeeper::BallTrack track;
+        track.add(1, c.first);
+        track.add(1 + c.dt, c.second);
+        Point at, v;
+        EXPECT_FALSE(track.fit(at, v)) << c.name;
+        ASSERT_EQ(track.fitEarly(at, v, 3), c.fits) << c.name;
+        if (!c.fits) continue;
+        EXPECT_NEAR(v.x, c.velocity.x, 1e-2) << c.name;
+        EXPECT_NEAR(v.y, c.velocity.y, 1e-2) << c.name;
+        EXPECT_NEAR(at.x, c.second.x, 1e-4) << c.name;
+    }
+}
+
+TEST(GoalkeeperBallTrack, EarlyReadingIsTheFitOnceThreeSightingsAreIn) {
+    goalkeeper::BallTrack track;
+    // +-2 cm alternating on a ball rolling at -6 m/s: the fit over all, not the last two.
+    for (int k = 0; k < 4; ++k)
+        track.add(2 + 0.06f * k, {-5 - 0.36f * k + (k % 2 ? 0.02f : -0.02f), 0});
+    Point fitAt, fitV, earlyAt, earlyV;
+    ASSERT_TRUE(track.fit(fitAt, fitV));
+    ASSERT_TRUE(track.fitEarly(earlyAt, earlyV, 3));
+    EXPECT_FLOAT_EQ(earlyV.x, fitV.x);
+    EXPECT_FLOAT_EQ(earlyAt.x, fitAt.x);
 }
 
 }  // namespace

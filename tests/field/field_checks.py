@@ -15,7 +15,8 @@
 - team: two minutes of our team against a copy of itself, both with the team play: around each
   side's ball player at most one teammate within 1 m for at least TEAM_CROWDING of play on;
 - goalkeeper: tools/goalie_drill's shots that reach the goal at our goalkeeper alone; it must keep
-  out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS;
+  out at least GOALKEEPER_KEPT of GOALKEEPER_SHOTS, and of the close shots (--close) of
+  GOALKEEPER_CLOSE_SEEDS, GOALKEEPER_CLOSE_SHOTS each, at least GOALKEEPER_CLOSE_KEPT in all;
 - kick: the shipped kicks.conf's long kick, in real time, of a ball placed in front of the right
   foot of a standing robot, KICK_RUNS times: the ball must go KICK_DISTANCE or more on average
   in the robot's heading, each kick without a fall, within KICK_OFF degrees of the heading and
@@ -98,6 +99,15 @@ TEAM_CROWDING = 0.8
 GOALKEEPER_SHOTS = 20
 GOALKEEPER_KEPT = 8
 GOALKEEPER_SEED = 11
+# Close shots (--close: 2.5 to 4 m at 6 to 9 m/s, each one that would go in untouched), seeds 1 to
+# 3, ten each, measured on a machine at load 7 to 29: the keeper kept out 4, 3, 4 (11 of 30), and
+# builds on the way to it 11 to 14 of 30; the keeper before its block, its reading of a kick from
+# two sightings and its quicker search 2, 2, 3. The tally spreads by 2 to 3 a series between runs.
+# Thirty asking for 9 pass a keeper saving 37% about 84 times in a hundred and 45% about 97 times,
+# and one saving 23% about 24 times: a floor below today's level, not a fine measure.
+GOALKEEPER_CLOSE_SEEDS = (1, 2, 3)
+GOALKEEPER_CLOSE_SHOTS = 10
+GOALKEEPER_CLOSE_KEPT = 9
 # The long kick of the shipped kicks.conf: ten kicks in real time from the trials' five spots went
 # 6.17 to 7.20 m (mean 6.70), at most 5.1 degrees off the heading, the ball moving 0.80 to 0.88 s
 # after the kick's start; the check leaves room for a loaded machine.
@@ -308,16 +318,30 @@ def team(options):
                 % (side, 100 * share))
 
 
-def goalkeeper(options):
-    argv = ["--shots", str(GOALKEEPER_SHOTS), "--reaching", "--seed", str(GOALKEEPER_SEED), "--agent", options.agent,
-            "--out", os.path.join(options.out_root, "goalkeeper")]
+def goalkeeper_series(options, name, extra):
+    """Runs one goalkeeper drill series; returns its shots kept out."""
+    argv = extra + ["--agent", options.agent, "--out", os.path.join(options.out_root, name)]
     if options.simulator:
         argv += ["--simulator", options.simulator]
+    shots = int(extra[extra.index("--shots") + 1])
     status, results = goalie_drill.run(goalie_drill.parser().parse_args(argv))
-    require(status == 0 and len(results) == GOALKEEPER_SHOTS, "the goalkeeper drill failed (status %d)" % status)
-    kept = goalie_drill.tally(results)[0]
+    require(status == 0 and len(results) == shots, "the goalkeeper drill %s failed (status %d)" % (name, status))
+    return goalie_drill.tally(results)[0]
+
+
+def goalkeeper(options):
+    kept = goalkeeper_series(options, "goalkeeper",
+                             ["--shots", str(GOALKEEPER_SHOTS), "--reaching", "--seed", str(GOALKEEPER_SEED)])
     print("goalkeeper: kept out %d of %d shots that reach the goal" % (kept, GOALKEEPER_SHOTS))
+    close = [goalkeeper_series(options, "goalkeeper-close-%d" % seed,
+                               ["--shots", str(GOALKEEPER_CLOSE_SHOTS), "--close", "--seed", str(seed)])
+             for seed in GOALKEEPER_CLOSE_SEEDS]
+    print("goalkeeper: kept out %s of %d close shots each (%d of %d)"
+          % (", ".join(str(k) for k in close), GOALKEEPER_CLOSE_SHOTS, sum(close),
+             GOALKEEPER_CLOSE_SHOTS * len(close)))
     require(kept >= GOALKEEPER_KEPT, "kept out %d of %d shots, fewer than %d" % (kept, GOALKEEPER_SHOTS, GOALKEEPER_KEPT))
+    require(sum(close) >= GOALKEEPER_CLOSE_KEPT, "kept out %d of %d close shots, fewer than %d"
+            % (sum(close), GOALKEEPER_CLOSE_SHOTS * len(close), GOALKEEPER_CLOSE_KEPT))
 
 
 def kick(options):
@@ -525,7 +549,7 @@ CHECKS = [
     Check("tune", tune, 300),
     Check("engine", engine, 300),
     Check("team", team, 900),
-    Check("goalkeeper", goalkeeper, 900),
+    Check("goalkeeper", goalkeeper, 1800),
     Check("kick", kick, 300),
     Check("first_touch", first_touch, 240),
     Check("walk_kick", walk_kick, 900),
