@@ -1,6 +1,8 @@
 #include "Kicks/KickParameters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +22,9 @@ static_assert(sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]) <=
 // The strikes named in the constructor.
 static_assert(sizeof(kLongPostureNames) / sizeof(kLongPostureNames[0]) == 7,
               "the long kick's swing and rise are its postures 3 and 4");
+
+// The long kick's rise: the foot going on up through the ball after the swing.
+const int kLongRise = 4;
 
 const double kReachStrengths[kReachRows] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
 
@@ -143,6 +148,30 @@ std::string outside(const Setting& s, const std::string& text) {
     return s.name + ": " + text + " is outside " + number(s.min) + " to " + number(s.max);
 }
 
+bool isReach(const Setting& s) { return s.field == Field::Reach; }
+bool isRise(const Setting& s) {
+    return s.kick == 0 && s.posture == kLongRise && s.field != Field::Reach &&
+           s.field != Field::Gain;
+}
+
+// Without a rise of its own the foot rises half way from the swing to the follow-through, in half
+// the follow-through's time: the strike of a file without it, played as it was written.
+void riseHalfWay(KickSequence& kick) {
+    const KickPosture& swing = kick.posture[kLongRise - 1];
+    KickPosture& follow = kick.posture[kLongRise + 1];
+    KickPosture& rise = kick.posture[kLongRise];
+    follow.duration = std::max(follow.duration / 2, kShortestPhase);
+    rise.duration = follow.duration;
+    for (int j = 0; j < kLegJoints; ++j) {
+        rise.kickLeg[j] = (swing.kickLeg[j] + follow.kickLeg[j]) / 2;
+        rise.standLeg[j] = (swing.standLeg[j] + follow.standLeg[j]) / 2;
+    }
+    for (int j = 0; j < kArmJoints; ++j) {
+        rise.kickArm[j] = (swing.kickArm[j] + follow.kickArm[j]) / 2;
+        rise.standArm[j] = (swing.standArm[j] + follow.standArm[j]) / 2;
+    }
+}
+
 }  // namespace
 
 double kickLegJointMin(bool kicking, int joint) { return kLegJointMin[kicking ? 0 : 1][joint]; }
@@ -171,11 +200,39 @@ bool readKickParameters(const std::string& path, KickParameters& parameters, std
         mins[k] = all[k].min;
         maxs[k] = all[k].max;
     }
+    // Files written before the long kick had its rise and its table of reaches leave them out.
+    std::unique_ptr<bool[]> optional(new bool[count]);
+    for (std::size_t k = 0; k < count; ++k) optional[k] = isRise(all[k]) || isReach(all[k]);
     if (!settings_file::read(path, names.data(), mins.data(), maxs.data(), static_cast<int>(count),
-                             values.data(), lines.data(), error))
+                             values.data(), lines.data(), error, optional.get()))
         return false;
+    // Each group is given whole or not at all: a part of one is a slip.
+    for (bool (*inGroup)(const Setting&) : {isRise, isReach}) {
+        bool given = false;
+        const Setting* missing = nullptr;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!inGroup(all[k])) continue;
+            if (lines[k] != 0)
+                given = true;
+            else if (missing == nullptr)
+                missing = &all[k];
+        }
+        if (given && missing != nullptr) {
+            error = path + ": setting '" + missing->name + "' is missing";
+            return false;
+        }
+    }
+    bool riseGiven = false, reachGiven = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        riseGiven = riseGiven || (isRise(all[k]) && lines[k] != 0);
+        reachGiven = reachGiven || (isReach(all[k]) && lines[k] != 0);
+    }
     KickParameters read = parameters;
-    for (std::size_t k = 0; k < count; ++k) slot(read, all[k]) = values[k];
+    for (std::size_t k = 0; k < count; ++k)
+        if (lines[k] != 0 || !optional[k]) slot(read, all[k]) = values[k];
+    if (!riseGiven) riseHalfWay(read.longKick);
+    // Without a table nothing is known of how far the long kick goes at each strength.
+    if (!reachGiven) read.longReach = KickReach{};
     parameters = read;
     return true;
 }

@@ -2,6 +2,8 @@
 // editing the shipped text, so the tests follow the settings as they change).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +184,45 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"a reach missing", "long.reach_50", "", "'long.reach_50' is missing", false},
         Fault{"a reach negative", "long.reach_20", "long.reach_20 -1",
               "long.reach_20: -1 is outside 0 to 30", true}));
+
+// The shipped text without the lines whose setting starts with one of `prefixes`: a kicks.conf
+// as it was written before those settings existed.
+std::string shippedWithout(std::initializer_list<const char*> prefixes) {
+    std::ifstream in(kShipped);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        bool dropped = false;
+        for (const char* prefix : prefixes) dropped = dropped || line.rfind(prefix, 0) == 0;
+        if (!dropped) text += line + "\n";
+    }
+    return text;
+}
+
+TEST(KickParameters, FileWithoutTheRiseOrTheReachesPlaysItsStrikeAsWritten) {
+    TempFolder folder;
+    const std::string path =
+        folder.write("kicks.conf", shippedWithout({"long.rise.", "long.reach_"}));
+    KickParameters shipped, older = sentinel();
+    std::string error;
+    ASSERT_TRUE(readKickParameters(kShipped, shipped, error)) << error;
+    ASSERT_TRUE(readKickParameters(path, older, error)) << error;
+    const KickPosture& swing = older.longKick.posture[3];
+    const KickPosture& rise = older.longKick.posture[4];
+    const KickPosture& follow = older.longKick.posture[5];
+    // The foot rises half way to the follow-through in half its time, as the file's strike did.
+    EXPECT_DOUBLE_EQ(follow.duration, shipped.longKick.posture[5].duration / 2);
+    EXPECT_DOUBLE_EQ(rise.duration, follow.duration);
+    for (int j = 0; j < kLegJoints; ++j) {
+        EXPECT_DOUBLE_EQ(rise.kickLeg[j], (swing.kickLeg[j] + follow.kickLeg[j]) / 2) << j;
+        EXPECT_DOUBLE_EQ(rise.standLeg[j], (swing.standLeg[j] + follow.standLeg[j]) / 2) << j;
+    }
+    for (int j = 0; j < kArmJoints; ++j)
+        EXPECT_DOUBLE_EQ(rise.kickArm[j], (swing.kickArm[j] + follow.kickArm[j]) / 2) << j;
+    // No table of reaches: every row is unmeasured rather than a stale value.
+    for (double v : older.longReach.metres) EXPECT_EQ(v, 0);
+    EXPECT_EQ(checkKickParameters(older), "");
+    EXPECT_EQ(older.longKick.posture[2].duration, shipped.longKick.posture[2].duration);
+}
 
 TEST(KickParameters, FolderOrUnreadableFileIsRefused) {
     TempFolder folder;

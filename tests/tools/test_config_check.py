@@ -103,6 +103,40 @@ class RefusedBeforeStartingTest(unittest.TestCase):
                 with self.subTest(file=name, case=case):
                     self.assert_refused(self.run_tool(tool, *args), expected, out)
 
+    def test_an_opponent_folder_is_read_by_its_own_player(self):
+        # An opponent folder of an older version of ours holds files our present reader would
+        # refuse; its own player is the judge, and a player too old for the check is not asked.
+        root = self.folder.name
+        folder, _ = broken_copy(root, "kicks.conf", replace("long.swing.kick_knee", "long.swing.kick_knee -20 -30", ""))
+        cases = [
+            ("its player finds the files sound", "exit 0", 1, "stand-in server"),
+            ("its player has no check", "echo 'usage: Moravelkin [-param_name param_value]'; exit 1", 1,
+             "stand-in server"),
+            ("its player finds a fault", "echo \"$2/kicks.conf:3: long.x: bad\" >&2; exit 1", 1,
+             "nothing was started"),
+        ]
+        for case, check, status, expected in cases:
+            with self.subTest(case):
+                team = os.path.join(root, "Older")
+                if os.path.exists(team):
+                    shutil.rmtree(team)
+                shutil.copytree(folder, team)
+                executable(team, "Moravelkin", 'if [ "$1" = --check-config ]; then %s; fi\nexit 1' % check)
+                for script in ("start.sh", "kill.sh"):
+                    executable(team, script, "exit 1")
+                if os.path.exists(self.started):
+                    os.remove(self.started)
+                done = self.run_tool(MATCH, "--opponent", team, "--out", os.path.join(root, "out-" + case[:8]))
+                self.assertEqual(done.returncode, status, done.stderr)
+                if expected == "stand-in server":
+                    # Past the check: the tool went on to start the server (which fails here).
+                    self.assertTrue(os.path.exists(self.started), done.stderr)
+                    self.assertNotIn("nothing was started", done.stderr)
+                else:
+                    self.assertIn(expected, done.stderr)
+                    self.assertIn("Older/kicks.conf:3: long.x: bad", done.stderr)
+                    self.assertFalse(os.path.exists(self.started))
+
     def test_a_folder_that_is_not_there(self):
         missing = os.path.join(self.folder.name, "no-such-config")
         done = self.run_tool(MATCH, "--config-left", missing)

@@ -14,6 +14,10 @@ CHECK_TIMEOUT = 30.0
 AGENT_NAME = "Moravelkin"
 
 
+class NoConfigCheck(FieldError):
+    """The agent is an older build that has no config check."""
+
+
 class ConfigFaults(FieldError):
     """The agent's reader found faults: `faults` holds its lines, "FILE:LINE: setting: why"."""
 
@@ -41,7 +45,7 @@ def faults(agent, targets):
     except OSError as error:
         raise FieldError("cannot run the agent %s for the config check: %s" % (agent, error))
     if "usage: Moravelkin" in done.stdout:
-        raise FieldError("the agent %s has no config check (--check-config): it is an older build; rebuild it "
+        raise NoConfigCheck("the agent %s has no config check (--check-config): it is an older build; rebuild it "
                          "(cmake --build build --target Moravelkin)" % agent)
     lines = [line for line in done.stderr.splitlines() if line.strip()]
     if done.returncode == 0:
@@ -57,6 +61,16 @@ def check(agent, targets):
     found = faults(agent, targets)
     if found:
         raise ConfigFaults(found)
+
+
+def check_team_folder(folder):
+    """ConfigFaults unless a team folder of ours is sound as its own player reads it: the folder
+    may hold an older version of our team, whose files our present reader would judge by newer
+    rules. A player too old to have the check is not asked."""
+    try:
+        check(os.path.join(folder, AGENT_NAME), [folder])
+    except NoConfigCheck:
+        pass
 
 
 def report(tool, error, write):

@@ -185,13 +185,10 @@ def series_main(args, argv):
 
 
 def config_targets(args):
-    """The config folders the players will run in: ours (left, and right when our team plays both
-    sides) and an --opponent's team folder that runs our player."""
+    """The config folders our present player will run in: left, and right when our team plays
+    both sides (an --opponent's folder is read by its own player: configcheck.check_team_folder)."""
     folders = [args.config_left]
-    if args.opponent:
-        if configcheck.team_folder_of_ours(args.opponent):
-            folders.append(args.opponent)
-    elif args.teams == 2 and args.config_right:
+    if not args.opponent and args.teams == 2 and args.config_right:
         folders.append(args.config_right)
     return list(dict.fromkeys(os.path.abspath(folder) for folder in folders))
 
@@ -204,6 +201,8 @@ def check_config(args):
         if not args.opponent and args.teams == 2 and args.config_right:
             simulator.check_agent(args.agent, args.config_right)
         configcheck.check(args.agent, config_targets(args))
+        if args.opponent and configcheck.team_folder_of_ours(args.opponent):
+            configcheck.check_team_folder(args.opponent)
     except FieldError as error:
         configcheck.report("tools/match", error, sys.stderr.write)
         return 1
