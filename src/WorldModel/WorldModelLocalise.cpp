@@ -1,10 +1,10 @@
+#include <cmath>
+
 #include "Geometry/Converter.h"
 #include "Geometry/Field.h"
 #include "WorldModel/Percept.h"
 #include "WorldModel/Rotation.h"
 #include "WorldModel/WorldModel.h"
-
-#include <cmath>
 
 namespace {
 
@@ -77,8 +77,8 @@ Vector<float, 3> WorldModel::LocalizeWithGyro(int index) {
     const double rise = static_cast<double>(landmark.get(2) - kCameraHeight);
     const double distance = static_cast<double>(r.getMagnitude());
     const double ground = std::sqrt(std::fmax(0.0, distance * distance - rise * rise));
-    const double rotatedGround = std::hypot(static_cast<double>(offset.get(0)),
-                                            static_cast<double>(offset.get(1)));
+    const double rotatedGround =
+        std::hypot(static_cast<double>(offset.get(0)), static_cast<double>(offset.get(1)));
     if (rotatedGround > 1e-6) {
         const double scale = ground / rotatedGround;
         offset.set(0, static_cast<float>(offset.get(0) * scale));
