@@ -1,8 +1,18 @@
+#include <cmath>
+
 #include "Geometry/Converter.h"
 #include "Geometry/Field.h"
 #include "WorldModel/Percept.h"
 #include "WorldModel/Rotation.h"
 #include "WorldModel/WorldModel.h"
+
+namespace {
+
+// The camera's height above the ground while the robot stands: the height the own position
+// is given at.
+const float kCameraHeight = 0.54f;
+
+}  // namespace
 
 void WorldModel::setFLAGs() {
     // The field frame is the same on both sides: for the right side the table is mirrored so
@@ -58,8 +68,23 @@ Vector<float, 3> WorldModel::LocalizeWithGyro(int index) {
     const Vector<float, 3> r = mFlag[index]->getRelativePositionWithError(true);
     neck = createRotationMatrixHead(head[0], -head[1], 0);
     const Matrix<float, 3, 3> m = neck * GYRMatrix;
-    const Vector<float, 3> offset = applyTo(m, r);
-    return mFlag[index]->getPosition() - offset;
+    Vector<float, 3> offset = applyTo(m, r);
+    // The distance along the ground comes from the measured distance and the known heights, not
+    // from the orientation: a torso tilt the model has not caught up with yet (a lean of 20
+    // degrees, a dip of the head) shortens every far landmark's distance by metres when taken
+    // from the rotated reading. The orientation gives the direction only.
+    const Vector<float, 3> landmark = mFlag[index]->getPosition();
+    const double rise = static_cast<double>(landmark.get(2) - kCameraHeight);
+    const double distance = static_cast<double>(r.getMagnitude());
+    const double ground = std::sqrt(std::fmax(0.0, distance * distance - rise * rise));
+    const double rotatedGround =
+        std::hypot(static_cast<double>(offset.get(0)), static_cast<double>(offset.get(1)));
+    if (rotatedGround > 1e-6) {
+        const double scale = ground / rotatedGround;
+        offset.set(0, static_cast<float>(offset.get(0) * scale));
+        offset.set(1, static_cast<float>(offset.get(1) * scale));
+    }
+    return landmark - offset;
 }
 
 void WorldModel::fusePosition() {
@@ -70,7 +95,7 @@ void WorldModel::fusePosition() {
     for (int k = 0; k < 8; ++k) {
         if (!mFlag[k]->getView()) continue;
         // The torso stands at a known height; only x and y come from the landmarks.
-        pos[k].set(2, 0.54f);
+        pos[k].set(2, kCameraHeight);
         sum += pos[k];
         ++count;
     }

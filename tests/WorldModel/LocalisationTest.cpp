@@ -28,8 +28,9 @@ struct LeftSide : ::testing::Test {
         std::string see = "(See";
         for (const auto& [index, agent] : estimates) {
             const Vector<float, 3> flag = wm.mFlag[index]->getPosition();
+            // Seen from a standing robot's camera, whatever height the estimate gives.
             see += " " + polar(names[index], flag.get(0) - agent.get(0), flag.get(1) - agent.get(1),
-                               flag.get(2) - agent.get(2));
+                               flag.get(2) - 0.54);
         }
         return see + ")";
     }
@@ -127,7 +128,8 @@ TEST_F(LeftSide, OneLandmarkEstimate) {
     EXPECT_TRUE(wm.parsFlag("G1L", see, 1));
     EXPECT_TRUE(wm.mFlag[1]->getView());
     expectVector(wm.mFlag[1]->getRelativePositionWithError(true), 2, 0, 0, 1e-6);
-    expectVector(pos[1], -12.5, 1.05, 0.8, 1e-5);
+    // 2 m away and 0.26 m above the camera: 1.983 m along the ground.
+    expectVector(pos[1], -10.5 - std::sqrt(4 - 0.26 * 0.26), 1.05, 0.8, 1e-5);
     EXPECT_FALSE(wm.parsFlag("G2L", see, 2));
     EXPECT_FALSE(wm.mFlag[2]->getView());
     // Without a "pol" child the reading is (0, 0, 0): the agent stands on the landmark.

@@ -23,6 +23,14 @@ bool finite(const Vector<float, 3>& v) {
 // Texts that read as no finite number; "1e39" is finite as a double but not as a float.
 const char* const kBadNumbers[] = {"nan", "-nan", "NAN", "inf", "-inf", "1e400", "1e39"};
 
+// A goal post's top stands this far above the camera of a standing robot.
+const double kPostRise = 0.8 - 0.54;
+
+// The distance along the ground of a landmark `distance` away and `rise` above the camera.
+double groundDistance(double distance, double rise) {
+    return std::sqrt(distance * distance - rise * rise);
+}
+
 }  // namespace
 
 TEST(NonFinite, LandmarkReadingCountsAsNotSeen) {
@@ -45,7 +53,8 @@ TEST(NonFinite, LandmarkReadingCountsAsNotSeen) {
         wm.update("(See (G1L (pol 2 0 0)) (G2L (pol " + b + " 0 0)))", 0);
         EXPECT_TRUE(wm.mFlag[1]->getView());
         EXPECT_FALSE(wm.mFlag[2]->getView());
-        expectVector(wm.AgentPos, (3 * -3 - 12.5) / 4, 1.05 / 4, 0.54, 1e-5);
+        expectVector(wm.AgentPos, (3 * -3 - 10.5 - groundDistance(2, kPostRise)) / 4, 1.05 / 4,
+                     0.54, 1e-5);
     }
 }
 
@@ -161,9 +170,19 @@ TEST(NonFinite, LongRunWithOccasionalNanStaysFinite) {
         ASSERT_TRUE(finite(wm.acctorso)) << k;
         ASSERT_TRUE(std::isfinite(wm.get_Theta())) << k;
     }
-    // Both landmarks put the agent at (-12.5, 1.05); the ball lies 1 m ahead of it.
-    expectVector(wm.AgentPos, -12.5, 1.05, 0.54, 1e-3);
-    expectVector(wm.getBall()->getPosition(), -11.5, 1.05, 0.54, 1e-3);
+    // The two landmarks put the agent about (-12.5, 1.05), 2 cm apart in x (every seventh message
+    // sees G1R alone): it lies between them, and the ball 1 m ahead of it.
+    const double nearPost = -10.5 - groundDistance(2, kPostRise);
+    const double farPost = 10.5 - groundDistance(23, kPostRise);
+    EXPECT_LE(wm.AgentPos.get(0), nearPost + 1e-3);
+    EXPECT_GE(wm.AgentPos.get(0), farPost - 1e-3);
+    EXPECT_NEAR(wm.AgentPos.get(1), 1.05, 1e-3);
+    EXPECT_NEAR(wm.AgentPos.get(2), 0.54, 1e-3);
+    const Vector<float, 3> ball = wm.getBall()->getPosition();
+    EXPECT_LE(ball.get(0), nearPost + 1 + 1e-3);
+    EXPECT_GE(ball.get(0), farPost + 1 - 1e-3);
+    EXPECT_NEAR(ball.get(1), 1.05, 1e-3);
+    EXPECT_NEAR(ball.get(2), 0.54, 1e-3);
 }
 
 TEST(NonFinite, BallReadingWhoseSmoothingOverflowsCountsAsNotSeen) {

@@ -130,3 +130,33 @@ TEST(SyntheticPercepts, PositionAndBallConvergeToTheTruePose) {
         EXPECT_NEAR(wm.get_Theta(), std::atan2(torso[1][0], torso[0][0]) * 180 / kPi, 1e-3);
     }
 }
+
+// A robot leaning further than the model believes (the tilt is caught up slowly below 20
+// degrees), facing its own goal from midfield: its own landmarks lie 13 m and more away. Taking
+// their distance along the ground from the tilted reading put it half a metre and more behind
+// where it stands; from the measured distance and the known heights it stays put.
+TEST(SyntheticPercepts, LeanNotYetCaughtUpLeavesThePositionFacingTheOwnGoal) {
+    const Vec agent = {3, 0.5, 0.54};
+    for (const double lean : {-15.0, 8.0, 15.0}) {
+        SCOPED_TRACE(lean);
+        WorldModel wm;
+        wm.update("(GS (unum 8) (team left) (t 0) (pm PlayOn))", 0);
+        // The torso turned to the own goal, then leaning about its own y axis; no accelerometer,
+        // so the model keeps it level.
+        const Mat torso = multiply(rotation(2, 180), rotation(1, lean));
+        std::string see = "(See";
+        for (int k = 0; k < 4; ++k) {
+            const Vec offset = {kLandmarks[k][0] - agent[0], kLandmarks[k][1] - agent[1],
+                                kLandmarks[k][2] - agent[2]};
+            const Vec r = applyTransposed(torso, offset);
+            see += " " + polar(kNames[k], r[0], r[1], r[2]);
+        }
+        see += ")";
+        for (int k = 0; k < 40; ++k) {
+            wm.update("(GS (t 1) (pm PlayOn))(GYR (n torso) (rt 0 0 0))" + see, 0);
+        }
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(wm.mFlag[k]->getView());
+        EXPECT_NEAR(wm.AgentPos.get(0), agent[0], 0.1);
+        EXPECT_NEAR(wm.AgentPos.get(1), agent[1], 0.1);
+    }
+}
